@@ -1,0 +1,3 @@
+#include "app/DunmereApp.h"
+
+int main(int argc, char** argv) { return dunmere::RunDunmere(argc, argv); }

@@ -1,0 +1,103 @@
+#pragma once
+// Component: a part of a GameObject with an enabled flag and the engine's lifecycle calls. Behaviour adds the
+// per-frame calls, trigger and pause callbacks, and routines.
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+
+class GameObject;
+class Transform;
+class Collider;
+class RoutineState;
+class Routine;
+
+class Component : public Object {
+public:
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    const std::string& tag() const;
+    bool CompareTag(std::string_view tag) const;
+
+    // Disabling a component calls OnDisable (if its object is active); enabling calls OnEnable.
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    // Sends a named message to this object's behaviours (see Behaviour::OnMessage).
+    void SendMessage(std::string_view message, std::string_view argument = {}) const;
+
+protected:
+    Component() = default;
+    // Engine lifecycle. Awake runs once when the object is first active; OnEnable/OnDisable follow the component's
+    // enabled flag and its object's activeInHierarchy; OnDestroy runs once for awoken components.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    GameObject* gameObject_ = nullptr;  // set when attached; never null afterwards
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool destroyPending_ = false;
+};
+
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+
+    // Starts a routine owned by this behaviour: it runs at once until its first wait, then from the frame loop.
+    // It stops when the behaviour is disabled or destroyed or its object deactivated. Returns a handle that reads
+    // empty once the routine has finished or stopped.
+    Ref<RoutineState> StartCoroutine(Routine routine);
+    void StopCoroutine(const Ref<RoutineState>& routine);
+    void StopAllCoroutines();
+
+    // Messages to named objects (native callbacks, SendMessage). Overrides return true when they handled it.
+    virtual bool OnMessage(std::string_view message, std::string_view argument) {
+        (void)message;
+        (void)argument;
+        return false;
+    }
+
+    virtual void OnTriggerEnter(Collider& other) { (void)other; }
+    virtual void OnTriggerExit(Collider& other) { (void)other; }
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
+    virtual void OnApplicationQuit() {}
+
+protected:
+    Behaviour() = default;
+    virtual void Start() {}
+    // Behaviours that do not override Update / LateUpdate are taken off the per-frame lists after their first
+    // call, so the frame's cost follows the behaviours that really run. Overrides must not call these.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
+
+private:
+    friend class Scene;
+    friend class RoutineScheduler;
+    bool started_ = false;
+    bool noUpdate_ = false;
+    bool noLateUpdate_ = false;
+    int updateSlot_ = -1;
+    int lateUpdateSlot_ = -1;
+    bool pendingStart_ = false;
+    std::vector<RoutineState*> routines_;
+};
+
+}  // namespace platform

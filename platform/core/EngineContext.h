@@ -1,0 +1,135 @@
+#pragma once
+// The engine's static state in one place: the scene, time, the random generator, per-module state and the frame
+// hooks of the modules. A test creates a fresh context and nothing leaks into the next one; the engine's static
+// APIs (Time, SceneManager, PlayerPrefs, Physics, ...) reach the current context.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Time.h"
+#include "platform/math/Random.h"
+
+namespace platform {
+
+class Scene;
+class RoutineScheduler;
+
+// The fixed frame order. Each module hooks into its phase; RunFrame (EngineContext.cpp) runs them top to bottom.
+enum class FramePhase {
+    MainThreadCallbacks,  // work queued from other threads
+    Input,                // joystick, pointer, keyboard, input timelines
+    Physics,              // trigger exits, then enters
+    PendingStarts,        // Start of behaviours enabled since the last frame
+    Update,
+    Routines,  // next-frame, timed and wait-until routines
+    Tweens,
+    Navigation,  // agents move after game code set their destinations and velocities
+    LateUpdate,
+    Render,
+    EndOfFrame,  // end-of-frame routines
+    Cleanup,     // deferred destroys and scene loads
+    Count
+};
+
+class EngineContext {
+public:
+    struct Options {
+        uint32_t seed = 12345;
+        bool headless = true;          // fixed step and simulated real clock
+        float fixedDeltaTime = 1.0f / 60.0f;  // seconds per headless frame, > 0
+    };
+
+    EngineContext();
+    explicit EngineContext(Options options);
+    ~EngineContext();
+    EngineContext(const EngineContext&) = delete;
+    EngineContext& operator=(const EngineContext&) = delete;
+
+    // The context in use. Creating a context makes it current; destroying it restores the previous one.
+    static EngineContext& Current();
+    static EngineContext* TryCurrent();
+
+    const Options& options() const { return options_; }
+    TimeState& time() { return time_; }
+    Scene& scene() { return *scene_; }
+    RoutineScheduler& routines() { return *routines_; }
+    RandomGenerator& random() { return random_; }
+
+    // Per-context state of a module, created on first use and destroyed with the context (last created, first
+    // destroyed, after the scene's objects are gone).
+    template <class T>
+    T& Get() {
+        if (T* found = Find<T>()) return *found;
+        return Set<T>(std::make_unique<T>());
+    }
+    template <class T>
+    T* Find() {
+        auto it = modules_.find(std::type_index(typeid(T)));
+        return it == modules_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <class T>
+    T& Set(std::unique_ptr<T> module) {
+        T* raw = module.get();
+        Remove<T>();
+        modules_[std::type_index(typeid(T))] = raw;
+        owned_.push_back({std::type_index(typeid(T)), std::shared_ptr<void>(std::move(module))});
+        return *raw;
+    }
+    template <class T>
+    void Remove() {
+        auto key = std::type_index(typeid(T));
+        modules_.erase(key);
+        for (auto it = owned_.begin(); it != owned_.end(); ++it)
+            if (it->first == key) {
+                owned_.erase(it);
+                break;
+            }
+    }
+
+    // Adds a hook to a phase; hooks of one phase run in the order they were added. Returns an id for RemoveHook.
+    int AddHook(FramePhase phase, std::function<void()> hook);
+    void RemoveHook(int id);
+
+    // Queues work for the start of the next frame; callable from any thread.
+    void PostToMainThread(std::function<void()> work);
+    bool IsMainThread() const;
+
+    // Runs one frame in the fixed order and advances time.
+    void RunFrame();
+    // Runs frames until `seconds` of game time have passed (headless; at least one frame).
+    void RunSeconds(float seconds);
+    void RunFrames(int frames);
+
+    // The real-time clock of headless runs is simulated: advance it without running a frame (tests of real-time
+    // waits while game time is paused, for instance).
+    void AdvanceRealTime(double seconds);
+
+private:
+    void RunPhase(FramePhase phase);
+    void DrainMainThreadQueue();
+
+    Options options_;
+    TimeState time_;
+    RandomGenerator random_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unordered_map<std::type_index, void*> modules_;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> owned_;
+    struct Hook {
+        int id;
+        std::function<void()> fn;
+    };
+    std::vector<Hook> hooks_[static_cast<int>(FramePhase::Count)];
+    int nextHookId_ = 1;
+    std::mutex queueMutex_;
+    std::vector<std::function<void()>> queue_;
+    std::vector<std::function<void()>> draining_;
+    std::thread::id mainThread_;
+    EngineContext* previous_ = nullptr;
+};
+
+}  // namespace platform

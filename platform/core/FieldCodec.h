@@ -1,0 +1,227 @@
+#pragma once
+// Conversion of field values between JSON and members: numbers, bools, text, vectors, colours, enums, lists,
+// maps, nested records, and references (objects by path, components by their object, data assets and prefabs by
+// name). Problems go to the FieldReader with the path of the value, never throw.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Ref.h"
+#include "platform/core/ScriptableObject.h"
+#include "platform/math/Quaternion.h"
+
+namespace platform {
+
+class GameObject;
+class Component;
+struct TypeInfo;
+
+// Receives problems and resolves references while fields are read.
+class FieldReader {
+public:
+    virtual ~FieldReader() = default;
+    virtual void Error(const std::string& message) { errors.push_back(PathText() + ": " + message); }
+
+    // An object reference: `path` names an object (meaning is the reader's: scene path, prefab-relative path).
+    // `assign` is called with the object once everything is built; it returns false on a type mismatch.
+    virtual void DeferObjectRef(const std::string& path, std::function<bool(GameObject*)> assign);
+    // An object given by instance id (clones keep references that point outside the cloned tree).
+    virtual GameObject* FindInstance(int instanceId);
+    // A data asset or prefab by name and type (null when absent).
+    virtual Object* FindAsset(std::string_view name, std::type_index type);
+    // An asset by instance id (clones of objects whose references point at assets made in code).
+    virtual Object* FindAssetInstance(int instanceId);
+
+    void Push(std::string segment) { path_.push_back(std::move(segment)); }
+    void Pop() { path_.pop_back(); }
+    std::string PathText() const;
+
+    std::vector<std::string> errors;
+
+private:
+    std::vector<std::string> path_;
+};
+
+// Writes references: by default objects and assets by instance id (what cloning needs); see DescribeObject.
+class FieldWriter {
+public:
+    virtual ~FieldWriter() = default;
+    virtual nlohmann::json ObjectRef(const GameObject* object);
+    virtual nlohmann::json AssetRef(const Object* asset);
+};
+
+struct PathScope {
+    FieldReader& r;
+    PathScope(FieldReader& reader, std::string segment) : r(reader) { r.Push(std::move(segment)); }
+    ~PathScope() { r.Pop(); }
+};
+
+// Names for enumerations read from text; specialise `EnumNames<E>::names` to allow "Upgrade" as well as 0.
+template <class E>
+struct EnumNames {
+    static constexpr std::pair<const char*, E>* names = nullptr;
+    static constexpr std::size_t count = 0;
+};
+
+// The primary template reads nested plain records registered with DUNMERE_RECORD; the specialisations below
+// cover numbers, text, maths types, enumerations, lists, maps and references.
+template <class T, class = void>
+struct FieldCodec {
+    static void Read(T& out, const nlohmann::json& v, FieldReader& r);
+    static nlohmann::json Write(const T& v, FieldWriter& w);
+};
+
+const char* JsonTypeName(const nlohmann::json& v);
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static void Read(T& out, const nlohmann::json& v, FieldReader& r) {
+        if (!v.is_number()) {
+            r.Error(std::string("expected a number, found ") + JsonTypeName(v));
+            return;
+        }
+        if constexpr (std::is_integral_v<T>) {
+            if (!v.is_number_integer() && !v.is_number_unsigned()) {
+                double d = v.get<double>();
+                if (d != static_cast<double>(static_cast<int64_t>(d))) {
+                    r.Error("expected a whole number, found " + v.dump());
+                    return;
+                }
+            }
+        }
+        out = v.get<T>();
+    }
+    static nlohmann::json Write(const T& v, FieldWriter&) { return v; }
+};
+
+template <>
+struct FieldCodec<bool> {
+    static void Read(bool& out, const nlohmann::json& v, FieldReader& r);
+    static nlohmann::json Write(const bool& v, FieldWriter&) { return v; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static void Read(std::string& out, const nlohmann::json& v, FieldReader& r);
+    static nlohmann::json Write(const std::string& v, FieldWriter&) { return v; }
+};
+
+template <>
+struct FieldCodec<nlohmann::json> {
+    static void Read(nlohmann::json& out, const nlohmann::json& v, FieldReader&) { out = v; }
+    static nlohmann::json Write(const nlohmann::json& v, FieldWriter&) { return v; }
+};
+
+template <>
+struct FieldCodec<Vector2> {
+    static void Read(Vector2& out, const nlohmann::json& v, FieldReader& r);
+    static nlohmann::json Write(const Vector2& v, FieldWriter&) { return {v.x, v.y}; }
+};
+template <>
+struct FieldCodec<Vector3> {
+    static void Read(Vector3& out, const nlohmann::json& v, FieldReader& r);
+    static nlohmann::json Write(const Vector3& v, FieldWriter&) { return {v.x, v.y, v.z}; }
+};
+// Rotations are written as Euler angles in degrees.
+template <>
+struct FieldCodec<Quaternion> {
+    static void Read(Quaternion& out, const nlohmann::json& v, FieldReader& r);
+    static nlohmann::json Write(const Quaternion& v, FieldWriter&);
+};
+// Colours as "#RRGGBB[AA]" or [r, g, b(, a)] in 0..1.
+template <>
+struct FieldCodec<Color> {
+    static void Read(Color& out, const nlohmann::json& v, FieldReader& r);
+    static nlohmann::json Write(const Color& v, FieldWriter&) { return {v.r, v.g, v.b, v.a}; }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void Read(E& out, const nlohmann::json& v, FieldReader& r) {
+        if (v.is_number_integer()) {
+            out = static_cast<E>(v.get<int64_t>());
+            return;
+        }
+        if (v.is_string()) {
+            for (std::size_t i = 0; i < EnumNames<E>::count; ++i)
+                if (v.get<std::string>() == EnumNames<E>::names[i].first) {
+                    out = EnumNames<E>::names[i].second;
+                    return;
+                }
+            r.Error("unknown value " + v.dump());
+            return;
+        }
+        r.Error(std::string("expected an enumeration value, found ") + JsonTypeName(v));
+    }
+    static nlohmann::json Write(const E& v, FieldWriter&) {
+        return static_cast<int64_t>(static_cast<std::underlying_type_t<E>>(v));
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static void Read(std::vector<T>& out, const nlohmann::json& v, FieldReader& r) {
+        if (!v.is_array()) {
+            r.Error(std::string("expected a list, found ") + JsonTypeName(v));
+            return;
+        }
+        out.clear();
+        out.resize(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            PathScope scope(r, "[" + std::to_string(i) + "]");
+            FieldCodec<T>::Read(out[i], v[i], r);
+        }
+    }
+    static nlohmann::json Write(const std::vector<T>& v, FieldWriter& w) {
+        nlohmann::json a = nlohmann::json::array();
+        for (const auto& e : v) a.push_back(FieldCodec<T>::Write(e, w));
+        return a;
+    }
+};
+
+// std::vector<bool> has no element references.
+template <>
+struct FieldCodec<std::vector<bool>> {
+    static void Read(std::vector<bool>& out, const nlohmann::json& v, FieldReader& r);
+    static nlohmann::json Write(const std::vector<bool>& v, FieldWriter&) {
+        nlohmann::json a = nlohmann::json::array();
+        for (bool b : v) a.push_back(b);
+        return a;
+    }
+};
+
+template <class T>
+struct FieldCodec<std::map<std::string, T>> {
+    static void Read(std::map<std::string, T>& out, const nlohmann::json& v, FieldReader& r) {
+        if (!v.is_object()) {
+            r.Error(std::string("expected an object, found ") + JsonTypeName(v));
+            return;
+        }
+        out.clear();
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            PathScope scope(r, it.key());
+            FieldCodec<T>::Read(out[it.key()], it.value(), r);
+        }
+    }
+    static nlohmann::json Write(const std::map<std::string, T>& v, FieldWriter& w) {
+        nlohmann::json o = nlohmann::json::object();
+        for (const auto& [k, e] : v) o[k] = FieldCodec<T>::Write(e, w);
+        return o;
+    }
+};
+
+// References. Objects and components: a path string ("Town/Store") or null; assets and prefabs: a name.
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static void Read(Ref<T>& out, const nlohmann::json& v, FieldReader& r);
+    static nlohmann::json Write(const Ref<T>& v, FieldWriter& w);
+};
+
+}  // namespace platform

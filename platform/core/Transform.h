@@ -1,0 +1,89 @@
+#pragma once
+// Position, rotation and scale in a parent hierarchy. World values are derived from the local ones and cached;
+// changing a transform marks it and its descendants for recomputation.
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/math/Quaternion.h"
+
+namespace platform {
+
+class Transform : public Component {
+public:
+    Transform* parent() const { return parent_; }
+    // Re-parents; with worldPositionStays the world position, rotation and (as far as possible) scale are kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform& root();
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const { return children_.at(static_cast<std::size_t>(index)); }
+    const std::vector<Transform*>& children() const { return children_; }
+    // A descendant by path of names ("Arm/Hand").
+    Transform* Find(std::string_view path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform& ancestor) const;
+
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 p);
+    Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quaternion q);
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s);
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
+
+    Vector3 position() const;
+    void SetPosition(Vector3 p);
+    Quaternion rotation() const;
+    void SetRotation(Quaternion q);
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(Vector3 p, Quaternion q);
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    void SetForward(Vector3 f) { SetRotation(Quaternion::LookRotation(f)); }
+
+    void LookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::up());
+    void LookAt(const Transform& target) { LookAt(target.position()); }
+    void Rotate(Vector3 eulerDegrees, bool worldSpace = false);
+    void Translate(Vector3 delta, bool worldSpace = false);
+
+    Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint(p); }
+    Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint(p); }
+    Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
+    Vector3 TransformVector(Vector3 v) const { return localToWorldMatrix().MultiplyVector(v); }
+
+    const Matrix4x4& localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+
+    // Set on every change of this transform or an ancestor; whoever reads it resets it.
+    bool hasChanged = true;
+    // Transforms with change tracking are queued on the scene's changed list when they (or an ancestor) move,
+    // so that modules (physics) refresh only what moved.
+    void SetChangeTracking(bool enabled);
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void MarkDirty();
+    void Recompute() const;
+
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    bool tracked_ = false;
+    bool queued_ = false;
+    mutable bool dirty_ = true;
+    mutable Matrix4x4 world_;
+    mutable Quaternion worldRotation_;
+};
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+#include "platform/core/TypeRegistry.h"
+
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+struct Registry {
+    std::vector<std::unique_ptr<TypeInfo>> types;
+    std::unordered_map<std::type_index, TypeInfo*> byType;
+    std::multimap<std::string, TypeInfo*, std::less<>> byShortName;
+    std::map<std::string, TypeInfo*, std::less<>> byFullName;
+};
+// Registration happens during static initialisation, before any engine context exists.
+Registry& R() {
+    static Registry r;
+    return r;
+}
+}  // namespace
+
+std::string ShortTypeName(std::string_view fullName) {
+    auto pos = fullName.rfind("::");
+    return std::string(pos == std::string_view::npos ? fullName : fullName.substr(pos + 2));
+}
+
+bool TypeRegistry::Register(TypeInfo info) {
+    Registry& r = R();
+    auto owned = std::make_unique<TypeInfo>(std::move(info));
+    TypeInfo* p = owned.get();
+    r.types.push_back(std::move(owned));
+    r.byType[p->type] = p;
+    r.byShortName.emplace(p->name, p);
+    r.byFullName[p->fullName] = p;
+    return true;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) {
+    Registry& r = R();
+    if (auto it = r.byFullName.find(name); it != r.byFullName.end()) return it->second;
+    auto [lo, hi] = r.byShortName.equal_range(name);
+    if (lo == hi) return nullptr;
+    if (std::next(lo) != hi) return nullptr;  // ambiguous: content must use the full name
+    return lo->second;
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) {
+    Registry& r = R();
+    auto it = r.byType.find(type);
+    return it == r.byType.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() {
+    std::vector<const TypeInfo*> out;
+    for (auto& t : R().types) out.push_back(t.get());
+    return out;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view field) const {
+    for (const FieldInfo& f : fields)
+        if (f.name == field) return &f;
+    return nullptr;
+}
+
+void TypeInfo::ReadFields(void* self, const nlohmann::json& object, FieldReader& reader) const {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "type") continue;  // the type tag of the surrounding description
+        const FieldInfo* f = FindField(key);
+        PathScope scope(reader, key);
+        if (!f) {
+            reader.Error("unknown field of " + name);
+            continue;
+        }
+        f->read(self, it.value(), reader);
+    }
+}
+
+nlohmann::json TypeInfo::WriteFields(const void* self, FieldWriter& writer) const {
+    nlohmann::json o = nlohmann::json::object();
+    for (const FieldInfo& f : fields) o[f.name] = f.write(self, writer);
+    return o;
+}
+
+}  // namespace platform
