@@ -81,6 +81,7 @@ void EngineContext::RunPhase(FramePhase phase) {
 
 // One frame, top to bottom. The order is the engine's contract with game code.
 void EngineContext::RunFrame() {
+    time_.inFrame = true;
     // Results of other threads first, so everything in this frame sees them.
     DrainMainThreadQueue();
     RunPhase(FramePhase::MainThreadCallbacks);
@@ -119,6 +120,7 @@ void EngineContext::RunFrame() {
         last = now;
         if (realDelta > 1.0f / 3.0f) realDelta = 1.0f / 3.0f;  // a stall must not teleport the game
     }
+    time_.inFrame = false;
     time_.frameCount += 1;
     time_.unscaledDeltaTime = realDelta;
     time_.deltaTime = realDelta * time_.timeScale;

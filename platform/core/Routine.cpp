@@ -106,7 +106,8 @@ void RoutineScheduler::StopAll(Behaviour* owner) {
 void RoutineScheduler::Suspend(RoutineState* s, WaitKind kind, double seconds, std::function<bool()> until) {
     TimeState& t = EngineContext::Current().time();
     s->wait = kind;
-    s->suspendedFrame = t.frameCount;
+    // Between frames, the coming frame is the next one: a routine started there resumes in it.
+    s->suspendedFrame = t.inFrame ? t.frameCount : t.frameCount - 1;
     if (kind == WaitKind::GameSeconds) s->resumeAt = t.time + seconds;
     if (kind == WaitKind::RealSeconds) s->resumeAt = t.realtimeSinceStartup + seconds;
     s->until = std::move(until);

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/EngineContext.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+
+using namespace platform;
+
+namespace {
+
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(TransformTest, WorldFollowsParentRotationAndScale) {
+    EngineContext ctx;
+    auto& parent = GameObject::Create("P");
+    auto& child = GameObject::Create("C", &parent.transform());
+    child.transform().SetLocalPosition({0, 0, 1});
+    parent.transform().SetPosition({10, 0, 0});
+    parent.transform().SetRotation(Quaternion::Euler(0, 90, 0));  // forward (z) turns to +x, left-handed
+    parent.transform().SetLocalScale({2, 2, 2});
+    ExpectNear(child.transform().position(), {12, 0, 0});
+    ExpectNear(child.transform().forward(), {1, 0, 0});
+    ExpectNear(child.transform().InverseTransformPoint({12, 0, 0}), {0, 0, 0});
+}
+
+TEST(TransformTest, ReparentKeepsWorldPlacementUnlessAsked) {
+    EngineContext ctx;
+    auto& a = GameObject::Create("A");
+    auto& b = GameObject::Create("B");
+    auto& item = GameObject::Create("Item");
+    a.transform().SetPosition({5, 1, 0});
+    a.transform().SetRotation(Quaternion::Euler(0, 45, 0));
+    item.transform().SetPosition({1, 2, 3});
+    item.transform().SetParent(&a.transform());
+    ExpectNear(item.transform().position(), {1, 2, 3});
+    item.transform().SetParent(&b.transform(), false);
+    ExpectNear(item.transform().position(), item.transform().localPosition());
+}
+
+TEST(TransformTest, EulerAnglesRoundTripInEngineOrder) {
+    struct Case {
+        Vector3 euler;
+    } cases[] = {{{30, 0, 0}}, {{0, 200, 0}}, {{10, 20, 30}}, {{350, 90, 0}}, {{45, 135, 270}}};
+    for (auto& c : cases) {
+        Quaternion q = Quaternion::Euler(c.euler);
+        Quaternion back = Quaternion::Euler(q.eulerAngles());
+        EXPECT_LT(Quaternion::Angle(q, back), 0.05f) << c.euler.x << "," << c.euler.y << "," << c.euler.z;
+    }
+    // Z, then X, then Y: rolling first leaves the pitched-and-yawed forward unchanged.
+    ExpectNear(Quaternion::Euler(0, 90, 45) * Vector3::forward(), {1, 0, 0});
+}
+
+TEST(TransformTest, ChangeTrackingQueuesMovedDescendantsOnce) {
+    EngineContext ctx;
+    auto& root = GameObject::Create("R");
+    auto& leaf = GameObject::Create("L", &root.transform());
+    leaf.transform().SetChangeTracking(true);
+    std::vector<Transform*> moved;
+    ctx.scene().TakeChangedTransforms(moved);
+    moved.clear();
+    root.transform().SetPosition({1, 0, 0});
+    root.transform().SetPosition({2, 0, 0});
+    ctx.scene().TakeChangedTransforms(moved);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0], &leaf.transform());
+    moved.clear();
+    ctx.scene().TakeChangedTransforms(moved);
+    EXPECT_TRUE(moved.empty());
+}
+
+}  // namespace
