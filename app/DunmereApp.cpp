@@ -1,13 +1,130 @@
 #include "app/DunmereApp.h"
 
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "app/PrefsCommand.h"
+#include "platform/app/AppPaths.h"
+#include "platform/app/Application.h"
+#include "platform/app/LogFile.h"
+#include "platform/app/Resources.h"
+#include "platform/core/ContentDatabase.h"
+#include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
+#include "platform/core/Scene.h"
+#include "platform/storage/KeyValueStore.h"
+
+namespace fs = std::filesystem;
 
 namespace dunmere {
 
-int RunDunmere(int, char**) {
-    platform::EngineContext ctx;
-    ctx.RunFrames(10);
-    return 0;
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::optional<int> frames;
+    std::optional<float> seconds;
+    std::string dataDir;
+    std::string contentDir;
+    uint32_t seed = 12345;
+    bool fresh = false;
+    bool checkContent = false;
+};
+
+// Files and folders of the data directory that belong to Dunmere; --fresh removes these and nothing else.
+const char* const kOwnEntries[] = {"kv.db",         "kv.db-wal",      "kv.db-shm",    "analytics.db",
+                                   "analytics.db-wal", "analytics.db-shm", "dunmere.log", "dunmere.log.1",
+                                   "lastPatch.json", "lastCounterPatch.json", "Temp",   "AssetBundles"};
+
+void RemoveOwnFiles(const fs::path& dataDir) {
+    for (const char* name : kOwnEntries) {
+        std::error_code ec;
+        fs::path p = dataDir / name;
+        if (!fs::exists(fs::symlink_status(p, ec))) continue;
+        // A link is removed as a link: never follow it out of the data directory.
+        if (fs::is_directory(fs::symlink_status(p, ec)))
+            fs::remove_all(p, ec);
+        else
+            fs::remove(p, ec);
+        if (ec) std::fprintf(stderr, "dunmere: could not remove %s: %s\n", p.c_str(), ec.message().c_str());
+    }
+}
+
+int CheckContent(const fs::path& content) {
+    platform::Debug::SetPrintToStderr(false);
+    platform::ContentDatabase db;
+    db.Load(content);
+    std::vector<std::string> problems = db.Check();
+    for (const auto& p : problems) std::printf("%s\n", p.c_str());
+    if (problems.empty()) {
+        std::printf("content OK: %s\n", content.c_str());
+        return 0;
+    }
+    std::printf("%zu problem(s) in %s\n", problems.size(), content.c_str());
+    return 1;
+}
+
+int RunGame(const Options& o) {
+    platform::EngineContext::Options engineOptions;
+    engineOptions.seed = o.seed;
+    engineOptions.headless = true;  // the windowed loop arrives with the front end
+    platform::EngineContext ctx(engineOptions);
+
+    fs::path dataDir = platform::Application::persistentDataPath();
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    auto logFile = platform::LogFile::OpenInDataDirectory();
+    ctx.Set<platform::KeyValueStore>(platform::KeyValueStore::OpenSqlite(dataDir / "kv.db"));
+
+    auto& content = ctx.Set(std::make_unique<platform::ContentDatabase>());
+    if (!content.Load(platform::Application::contentDirectory()))
+        platform::Debug::LogError("Content has problems; run `dunmere --check-content` for the full list.");
+
+    ctx.scene().LoadNow("GameScene");
+    if (o.frames) {
+        ctx.RunFrames(*o.frames);
+    } else {
+        ctx.RunSeconds(o.seconds.value_or(10.0f));
+    }
+    platform::Application::NotifyQuit();
+    return platform::Application::exitCode();
+}
+
+}  // namespace
+
+int RunDunmere(int argc, char** argv) {
+    CLI::App app{"Dunmere: dig, find, sell, build."};
+    app.set_version_flag("--version", platform::Application::version());
+    Options o;
+    app.add_flag("--headless", o.headless, "Run without a window (also the default where no display exists)");
+    app.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
+    app.add_option("--seconds", o.seconds, "Run this many game seconds, then quit")->check(CLI::NonNegativeNumber);
+    app.add_option("--data-dir", o.dataDir, "Data directory (default $XDG_DATA_HOME/dunmere)");
+    app.add_option("--content", o.contentDir, "Content directory (default: the shipped content)")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--seed", o.seed, "Random seed, for reproducible runs");
+    app.add_flag("--fresh", o.fresh, "Start from an empty store (removes only Dunmere's own files)");
+    app.add_flag("--check-content", o.checkContent, "Validate every content file and report each problem");
+    PrefsCommand prefs(app);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+
+    if (!o.dataDir.empty()) platform::Application::SetDataDirectory(o.dataDir);
+    if (!o.contentDir.empty()) platform::Application::SetContentDirectory(o.contentDir);
+    platform::Resources::SetRoot(platform::Application::contentDirectory() / "Resources");
+
+    if (o.checkContent) return CheckContent(platform::Application::contentDirectory());
+    if (prefs.selected()) return prefs.Run(platform::Application::persistentDataPath() / "kv.db");
+    if (o.fresh) RemoveOwnFiles(platform::Application::persistentDataPath());
+    return RunGame(o);
 }
 
 }  // namespace dunmere

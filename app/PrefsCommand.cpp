@@ -1,0 +1,108 @@
+#include "app/PrefsCommand.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/storage/KeyValueStore.h"
+
+namespace dunmere {
+
+namespace {
+
+void PrintValue(const platform::KeyValueStore& store, const std::string& key) {
+    auto type = store.TypeOf(key);
+    auto value = store.Get(key);
+    if (!type || !value) return;
+    std::string text;
+    if (auto* i = std::get_if<int>(&*value)) text = std::to_string(*i);
+    if (auto* f = std::get_if<float>(&*value)) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.9g", *f);
+        text = buf;
+    }
+    if (auto* s = std::get_if<std::string>(&*value)) text = *s;
+    std::printf("%s\t%s\t%s\n", key.c_str(), std::string(platform::KeyValueStore::TypeName(*type)).c_str(),
+                text.c_str());
+}
+
+}  // namespace
+
+PrefsCommand::PrefsCommand(CLI::App& app) {
+    prefs_ = app.add_subcommand("prefs", "Read or change the key-value store of the data directory");
+    prefs_->require_subcommand(1);
+    list_ = prefs_->add_subcommand("list", "Every key with its type and value");
+    get_ = prefs_->add_subcommand("get", "One key");
+    get_->add_option("key", key_)->required();
+    set_ = prefs_->add_subcommand("set", "Write a key (type guessed from the value unless given)");
+    set_->add_option("key", key_)->required();
+    set_->add_option("value", value_)->required();
+    auto* i = set_->add_flag("--int", asInt_, "Store as an integer");
+    auto* f = set_->add_flag("--float", asFloat_, "Store as a float");
+    auto* t = set_->add_flag("--text", asText_, "Store as text");
+    i->excludes(f)->excludes(t);
+    f->excludes(t);
+    delete_ = prefs_->add_subcommand("delete", "Remove a key");
+    delete_->add_option("key", key_)->required();
+}
+
+bool PrefsCommand::selected() const { return prefs_->parsed(); }
+
+int PrefsCommand::Run(const std::filesystem::path& storeFile) {
+    std::error_code ec;
+    std::filesystem::create_directories(storeFile.parent_path(), ec);
+    auto store = platform::KeyValueStore::OpenSqlite(storeFile);
+    if (list_->parsed()) {
+        for (const auto& key : store->Keys()) PrintValue(*store, key);
+        return 0;
+    }
+    if (get_->parsed()) {
+        if (!store->HasKey(key_)) {
+            std::fprintf(stderr, "no key '%s'\n", key_.c_str());
+            return 1;
+        }
+        PrintValue(*store, key_);
+        return 0;
+    }
+    if (delete_->parsed()) {
+        bool had = store->HasKey(key_);
+        store->DeleteKey(key_);
+        if (!had) std::fprintf(stderr, "no key '%s' (nothing deleted)\n", key_.c_str());
+        return had ? 0 : 1;
+    }
+    if (set_->parsed()) {
+        const char* s = value_.c_str();
+        char* end = nullptr;
+        errno = 0;
+        long asLong = std::strtol(s, &end, 10);
+        bool isInt = !value_.empty() && *end == '\0' && errno == 0 && asLong >= INT32_MIN && asLong <= INT32_MAX;
+        errno = 0;
+        float asFl = std::strtof(s, &end);
+        bool isFloat = !value_.empty() && *end == '\0' && errno == 0;
+        bool ok;
+        if (asInt_ || (!asFloat_ && !asText_ && isInt)) {
+            if (!isInt) {
+                std::fprintf(stderr, "'%s' is not an integer\n", value_.c_str());
+                return 2;
+            }
+            ok = store->SetInt(key_, static_cast<int>(asLong));
+        } else if (asFloat_ || (!asText_ && isFloat)) {
+            if (!isFloat) {
+                std::fprintf(stderr, "'%s' is not a number\n", value_.c_str());
+                return 2;
+            }
+            ok = store->SetFloat(key_, asFl);
+        } else {
+            ok = store->SetString(key_, value_);
+        }
+        if (!ok) {
+            std::fprintf(stderr, "could not write '%s'\n", key_.c_str());
+            return 1;
+        }
+        PrintValue(*store, key_);
+        return 0;
+    }
+    return 2;
+}
+
+}  // namespace dunmere
