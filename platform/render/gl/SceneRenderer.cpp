@@ -1,0 +1,413 @@
+#include "platform/render/gl/SceneRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderState.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+
+namespace platform::gl {
+
+namespace {
+
+const char* kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform float uOutline;  // world units the hull grows by, 0 for the normal pass
+out vec3 vNormal;
+out vec4 vColor;
+out float vDist;
+void main() {
+    vec4 world = iModel * vec4(aPos, 1.0);
+    vec3 n = normalize(mat3(iModel) * aNormal);
+    if (uOutline > 0.0) world.xyz += n * uOutline;
+    vNormal = n;
+    vColor = iColor;
+    vDist = distance(world.xyz, uCamPos);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec4 vColor;
+in float vDist;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uUnlit;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, end distance
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    vec3 c = uUnlit > 0.5 ? vColor.rgb : vColor.rgb * (uAmbient + uLightColor * diffuse);
+    float f = clamp((vDist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    fragColor = vec4(mix(c, uFogColor, f * f), vColor.a);
+}
+)";
+
+const char* kParticleVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPosSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vec3 p = iPosSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * iPosSize.w;
+    vColor = iColor;
+    vUv = aCorner * 2.0;
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    float r = dot(vUv, vUv);
+    if (r > 1.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - r * r));
+}
+)";
+
+constexpr Color kDefaultColor{0.78f, 0.70f, 0.60f, 1};  // warm clay, for renderers without a material
+
+struct Plane {
+    float a, b, c, d;
+};
+
+void ExtractFrustum(const Matrix4x4& m, Plane out[6]) {
+    auto row = [&](int i) { return Plane{m.m[0][i], m.m[1][i], m.m[2][i], m.m[3][i]}; };
+    Plane r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    auto add = [](Plane p, Plane q, float s) { return Plane{p.a + s * q.a, p.b + s * q.b, p.c + s * q.c, p.d + s * q.d}; };
+    out[0] = add(r3, r0, 1);
+    out[1] = add(r3, r0, -1);
+    out[2] = add(r3, r1, 1);
+    out[3] = add(r3, r1, -1);
+    out[4] = add(r3, r2, 1);
+    out[5] = add(r3, r2, -1);
+    for (int i = 0; i < 6; ++i) {
+        float len = std::sqrt(out[i].a * out[i].a + out[i].b * out[i].b + out[i].c * out[i].c);
+        if (len > 0) out[i] = {out[i].a / len, out[i].b / len, out[i].c / len, out[i].d / len};
+    }
+}
+
+bool SphereVisible(const Plane planes[6], Vector3 c, float r) {
+    for (int i = 0; i < 6; ++i)
+        if (planes[i].a * c.x + planes[i].b * c.y + planes[i].c * c.z + planes[i].d < -r) return false;
+    return true;
+}
+
+bool IsTransparent(const Material* m) {
+    return m && (m->shader() == "Transparent" || m->shader() == "Particle" || m->color().a < 0.999f);
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() = default;
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [k, g] : meshes_) {
+        glDeleteVertexArrays(1, &g->vao);
+        glDeleteBuffers(1, &g->vbo);
+    }
+    for (auto& g : morphed_) {
+        glDeleteVertexArrays(1, &g->vao);
+        glDeleteBuffers(1, &g->vbo);
+    }
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
+    if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
+    if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
+}
+
+bool SceneRenderer::Initialize(std::string& error) {
+    if (!lit_.Build(kLitVertex, kLitFragment, error)) return false;
+    if (!particles_.Build(kParticleVertex, kParticleFragment, error)) return false;
+    glGenBuffers(1, &instanceVbo_);
+    glGenBuffers(1, &particleVbo_);
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
+    return true;
+}
+
+void SceneRenderer::UploadGeometry(GpuMesh& g, const Mesh& mesh, const std::vector<float>* weights) {
+    // Flat shading: every triangle gets its own vertices with the face normal.
+    std::vector<Vector3> pos = mesh.vertices;
+    if (weights) {
+        for (std::size_t s = 0; s < mesh.blendShapes.size() && s < weights->size(); ++s) {
+            float w = (*weights)[s] / 100.0f;
+            if (w == 0.0f) continue;
+            const auto& d = mesh.blendShapes[s].deltaVertices;
+            for (std::size_t i = 0; i < pos.size() && i < d.size(); ++i) pos[i] += d[i] * w;
+        }
+    }
+    Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (Vector3 p : pos) {
+        lo = Vector3::Min(lo, p);
+        hi = Vector3::Max(hi, p);
+    }
+    g.centre = pos.empty() ? Vector3{} : (lo + hi) * 0.5f;
+    g.radius = pos.empty() ? 0.0f : (hi - lo).magnitude() * 0.5f;
+    std::vector<float> data;
+    g.ranges.clear();
+    int first = 0;
+    for (const SubMesh& sm : mesh.subMeshes) {
+        int count = 0;
+        for (std::size_t t = 0; t + 2 < sm.triangles.size(); t += 3) {
+            int ia = sm.triangles[t], ib = sm.triangles[t + 1], ic = sm.triangles[t + 2];
+            if (ia < 0 || ib < 0 || ic < 0 || ia >= static_cast<int>(pos.size()) ||
+                ib >= static_cast<int>(pos.size()) || ic >= static_cast<int>(pos.size()))
+                continue;
+            Vector3 a = pos[ia], b = pos[ib], c = pos[ic];
+            // Clockwise front faces in a left-handed frame: (b - a) x (c - a) points out.
+            Vector3 n = Vector3::Cross(b - a, c - a).normalized();
+            for (Vector3 p : {a, b, c}) {
+                data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+                ++count;
+            }
+        }
+        g.ranges.emplace_back(first, count);
+        first += count;
+    }
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        // Per-instance model matrix (four columns) and colour come from the shared instance buffer.
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        for (int i = 0; i < 4; ++i) {
+            glEnableVertexAttribArray(2 + i);
+            glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(i * 4 * sizeof(float)));
+            glVertexAttribDivisor(2 + i, 1);
+        }
+        glEnableVertexAttribArray(6);
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(16 * sizeof(float)));
+        glVertexAttribDivisor(6, 1);
+        glBindVertexArray(0);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 weights ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+}
+
+SceneRenderer::GpuMesh& SceneRenderer::Upload(const Mesh& mesh) {
+    auto it = meshes_.find(&mesh);
+    if (it != meshes_.end()) return *it->second;
+    auto g = std::make_unique<GpuMesh>();
+    UploadGeometry(*g, mesh, nullptr);
+    GpuMesh& ref = *g;
+    meshes_.emplace(&mesh, std::move(g));
+    return ref;
+}
+
+void SceneRenderer::Draw(int width, int height) {
+    RenderState& rs = RenderState::Current();
+    drawCalls_ = instances_ = 0;
+    Camera* camera = Camera::main();
+    if (!camera && !rs.cameras().empty()) camera = rs.cameras().front();
+    Color bg = camera ? camera->backgroundColor() : Color{0.55f, 0.72f, 0.85f, 1};
+    fogColor_ = bg;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera) return;
+
+    rs.screenWidth = width;
+    rs.screenHeight = height;
+    Matrix4x4 viewProj = camera->projectionMatrix() * camera->worldToCameraMatrix();
+    Vector3 camPos = camera->transform().position();
+    Plane frustum[6];
+    ExtractFrustum(viewProj, frustum);
+
+    for (auto& [k, b] : batches_) b.instances.clear();
+    morphedUsed_ = 0;
+    for (Renderer* r : rs.renderers()) {
+        const Mesh* mesh = &r->sharedMesh();
+        const GpuMesh* g = nullptr;
+        const Matrix4x4& model = r->transform().localToWorldMatrix();
+        auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(r);
+        bool morph = false;
+        if (skinned)
+            for (float w : skinned->blendShapeWeights()) morph = morph || w != 0.0f;
+        if (morph) {
+            if (morphedUsed_ == morphed_.size()) morphed_.push_back(std::make_unique<GpuMesh>());
+            GpuMesh& m = *morphed_[morphedUsed_++];
+            UploadGeometry(m, *mesh, &skinned->blendShapeWeights());
+            g = &m;
+        } else {
+            g = &Upload(*mesh);
+        }
+        float sx = Vector3{model.m[0][0], model.m[0][1], model.m[0][2]}.magnitude();
+        float sy = Vector3{model.m[1][0], model.m[1][1], model.m[1][2]}.magnitude();
+        float sz = Vector3{model.m[2][0], model.m[2][1], model.m[2][2]}.magnitude();
+        Vector3 centre = model.MultiplyPoint(g->centre);
+        if (!SphereVisible(frustum, centre, g->radius * std::max(sx, std::max(sy, sz)))) continue;
+        for (int s = 0; s < static_cast<int>(g->ranges.size()); ++s) {
+            const Material* mat = r->MaterialForSubMesh(s);
+            uint64_t key = reinterpret_cast<uintptr_t>(g) * 31u + static_cast<uint64_t>(s) * 1000003u +
+                           reinterpret_cast<uintptr_t>(mat) * 7919u;
+            Batch& b = batches_[key];
+            b.mesh = g;
+            b.subMesh = s;
+            b.material = mat;
+            Instance inst;
+            std::memcpy(inst.model, model.data(), sizeof inst.model);
+            Color c = mat ? mat->color() : kDefaultColor;
+            inst.color[0] = c.r;
+            inst.color[1] = c.g;
+            inst.color[2] = c.b;
+            inst.color[3] = c.a;
+            b.instances.push_back(inst);
+        }
+    }
+
+    std::vector<Batch*> opaque, transparent, outlined;
+    for (auto& [k, b] : batches_) {
+        if (b.instances.empty()) continue;
+        (IsTransparent(b.material) ? transparent : opaque).push_back(&b);
+        if (b.material && b.material->GetFloat("_OutlineWidth") > 0.0f) outlined.push_back(&b);
+    }
+
+    lit_.Use();
+    Vector3 lightDir = (Quaternion::Euler(50, -30, 0) * Vector3::forward()).normalized();
+    Color lightColor{1.0f, 0.96f, 0.88f, 1};
+    float intensity = 0.85f;
+    for (Light* l : rs.lights()) {
+        lightDir = l->transform().forward();
+        lightColor = l->color();
+        intensity = l->intensity() * 0.85f;
+        break;
+    }
+    glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.data());
+    glUniform3f(lit_.Uniform("uCamPos"), camPos.x, camPos.y, camPos.z);
+    glUniform3f(lit_.Uniform("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(lit_.Uniform("uLightColor"), lightColor.r * intensity, lightColor.g * intensity,
+                lightColor.b * intensity);
+    glUniform3f(lit_.Uniform("uAmbient"), 0.42f, 0.40f, 0.38f);
+    glUniform3f(lit_.Uniform("uFogColor"), fogColor_.r, fogColor_.g, fogColor_.b);
+    glUniform2f(lit_.Uniform("uFog"), camera->farClipPlane() * 0.45f, camera->farClipPlane());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    DrawBatches(opaque, viewProj, camPos, false);
+    if (!outlined.empty()) {
+        // Inverted hull: the grown mesh's back faces show around the object.
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
+        glCullFace(GL_FRONT);
+        DrawBatches(outlined, viewProj, camPos, true);
+        glDisable(GL_CULL_FACE);
+        glUniform1f(lit_.Uniform("uOutline"), 0.0f);
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawBatches(transparent, viewProj, camPos, false);
+    DrawParticles(viewProj, *camera);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void SceneRenderer::DrawBatches(std::vector<Batch*>& list, const Matrix4x4&, Vector3, bool outline) {
+    for (Batch* b : list) {
+        auto [first, count] = b->mesh->ranges[static_cast<std::size_t>(b->subMesh)];
+        if (count == 0) continue;
+        const Material* m = b->material;
+        glUniform1f(lit_.Uniform("uUnlit"), outline || (m && m->shader() == "Unlit") ? 1.0f : 0.0f);
+        if (outline) {
+            glUniform1f(lit_.Uniform("uOutline"), m->GetFloat("_OutlineWidth") * 0.015f);
+            Color oc = m->HasProperty("_OutlineColor") ? m->GetColor("_OutlineColor") : Color{1, 1, 1, 1};
+            for (auto& inst : b->instances) {
+                inst.color[0] = oc.r;
+                inst.color[1] = oc.g;
+                inst.color[2] = oc.b;
+                inst.color[3] = 1;
+            }
+        } else {
+            glUniform1f(lit_.Uniform("uOutline"), 0.0f);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b->instances.size() * sizeof(Instance)),
+                     b->instances.data(), GL_STREAM_DRAW);
+        glBindVertexArray(b->mesh->vao);
+        glDrawArraysInstanced(GL_TRIANGLES, first, count, static_cast<GLsizei>(b->instances.size()));
+        ++drawCalls_;
+        instances_ += static_cast<int>(b->instances.size());
+    }
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::DrawParticles(const Matrix4x4& viewProj, const Camera& camera) {
+    particleData_.clear();
+    for (ParticleSystem* ps : RenderState::Current().particleSystems()) {
+        bool local = ps->simulationSpace == ParticleSimulationSpace::Local;
+        const Matrix4x4& m = ps->transform().localToWorldMatrix();
+        Color tint = ps->material ? ps->material->color() : Color::white();
+        for (const Particle& p : ps->particles()) {
+            Vector3 w = local ? m.MultiplyPoint(p.position) : p.position;
+            particleData_.insert(particleData_.end(), {w.x, w.y, w.z, p.size, p.color.r * tint.r, p.color.g * tint.g,
+                                                       p.color.b * tint.b, p.color.a * tint.a});
+        }
+    }
+    if (particleData_.empty()) return;
+    particles_.Use();
+    Vector3 right = camera.transform().right(), up = camera.transform().up();
+    glUniformMatrix4fv(particles_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.data());
+    glUniform3f(particles_.Uniform("uRight"), right.x, right.y, right.z);
+    glUniform3f(particles_.Uniform("uUp"), up.x, up.y, up.z);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
+                 particleData_.data(), GL_STREAM_DRAW);
+    glBindVertexArray(quadVao_);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particleData_.size() / 8));
+    ++drawCalls_;
+    glBindVertexArray(0);
+    lit_.Use();
+}
+
+}  // namespace platform::gl
