@@ -16,6 +16,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
 #include "platform/core/Scene.h"
+#include "platform/render/gl/FrontEnd.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +34,10 @@ struct Options {
     uint32_t seed = 12345;
     bool fresh = false;
     bool checkContent = false;
+    std::string screenshot;   // one PNG of the last frame
+    std::string screenshots;  // a folder for a PNG every `every` game seconds
+    float every = 5.0f;
+    int width = 540, height = 960;
 };
 
 // Files and folders of the data directory that belong to Dunmere; --fresh removes these and nothing else.
@@ -68,11 +73,36 @@ int CheckContent(const fs::path& content) {
     return 1;
 }
 
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
 int RunGame(const Options& o) {
+    bool windowed = !o.headless && HasDisplay();
+    bool offscreen = !windowed && (!o.screenshot.empty() || !o.screenshots.empty());
+
+    // The picture first: whether a window opens decides how the engine keeps time.
+    std::unique_ptr<platform::gl::FrontEnd> frontEnd;
+    if (windowed || offscreen) {
+        platform::gl::FrontEnd::Options fo;
+        fo.windowed = windowed;
+        fo.width = o.width;
+        fo.height = o.height;
+        std::string error;
+        frontEnd = platform::gl::FrontEnd::Create(fo, error);
+        if (!frontEnd) {
+            std::fprintf(stderr, "dunmere: no picture (%s); running headless\n", error.c_str());
+            windowed = false;
+        }
+    }
+
     platform::EngineContext::Options engineOptions;
     engineOptions.seed = o.seed;
-    engineOptions.headless = true;  // the windowed loop arrives with the front end
+    engineOptions.headless = !windowed;
     platform::EngineContext ctx(engineOptions);
+    if (frontEnd) frontEnd->Attach(ctx);
 
     fs::path dataDir = platform::Application::persistentDataPath();
     std::error_code ec;
@@ -84,12 +114,37 @@ int RunGame(const Options& o) {
     if (!content.Load(platform::Application::contentDirectory()))
         platform::Debug::LogError("Content has problems; run `dunmere --check-content` for the full list.");
 
+    if (!o.screenshots.empty()) fs::create_directories(o.screenshots, ec);
     ctx.scene().LoadNow("GameScene");
-    if (o.frames) {
-        ctx.RunFrames(*o.frames);
-    } else {
-        ctx.RunSeconds(o.seconds.value_or(10.0f));
+
+    auto& t = ctx.time();
+    const double endTime = o.seconds ? t.unscaledTime + *o.seconds : -1.0;
+    const int64_t endFrame = o.frames ? t.frameCount + *o.frames : -1;
+    const double headlessDefault = t.unscaledTime + 10.0;  // headless with no limit given: ten seconds
+    double nextShot = 0.0;
+    int shotIndex = 0;
+    for (;;) {
+        if (endFrame >= 0 && t.frameCount >= endFrame) break;
+        if (endTime >= 0 && t.unscaledTime + 1e-9 >= endTime) break;
+        if (!windowed && endTime < 0 && endFrame < 0 && t.unscaledTime + 1e-9 >= headlessDefault) break;
+        if (frontEnd) {
+            frontEnd->PollEvents();
+            if (!frontEnd->running()) break;
+        }
+        ctx.RunFrame();
+        if (platform::Application::quitRequested()) break;
+        if (frontEnd && !o.screenshots.empty() && t.time + 1e-9 >= nextShot) {
+            char name[64];
+            std::snprintf(name, sizeof name, "frame-%04d-%07.2fs.png", shotIndex++, t.time);
+            frontEnd->Screenshot((fs::path(o.screenshots) / name).string());
+            nextShot += o.every;
+        }
+        if (frontEnd) frontEnd->Pace();
     }
+    if (frontEnd && !o.screenshot.empty()) {
+        if (frontEnd->Screenshot(o.screenshot)) std::printf("screenshot: %s\n", o.screenshot.c_str());
+    }
+    if (!o.screenshots.empty()) std::printf("screenshots: %s (%d files)\n", o.screenshots.c_str(), shotIndex);
     platform::Application::NotifyQuit();
     return platform::Application::exitCode();
 }
@@ -109,6 +164,11 @@ int RunDunmere(int argc, char** argv) {
     app.add_option("--seed", o.seed, "Random seed, for reproducible runs");
     app.add_flag("--fresh", o.fresh, "Start from an empty store (removes only Dunmere's own files)");
     app.add_flag("--check-content", o.checkContent, "Validate every content file and report each problem");
+    app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (rendered off screen when headless)");
+    app.add_option("--screenshots", o.screenshots, "Write a PNG every --every game seconds into this folder");
+    app.add_option("--every", o.every, "Game seconds between screenshots")->check(CLI::PositiveNumber);
+    app.add_option("--width", o.width, "Window or screenshot width in pixels")->check(CLI::Range(64, 8192));
+    app.add_option("--height", o.height, "Window or screenshot height in pixels")->check(CLI::Range(64, 8192));
     PrefsCommand prefs(app);
 
     try {

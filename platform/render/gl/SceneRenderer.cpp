@@ -13,6 +13,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderState.h"
+#include "platform/render/Screen.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
@@ -245,6 +246,8 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const Mesh& mesh) {
 
 void SceneRenderer::Draw(int width, int height) {
     RenderState& rs = RenderState::Current();
+    // The screen is what we draw into: cameras and canvases size themselves from it.
+    if (rs.screenWidth != width || rs.screenHeight != height) Screen::SetResolution(width, height);
     drawCalls_ = instances_ = 0;
     Camera* camera = Camera::main();
     if (!camera && !rs.cameras().empty()) camera = rs.cameras().front();
@@ -255,8 +258,6 @@ void SceneRenderer::Draw(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera) return;
 
-    rs.screenWidth = width;
-    rs.screenHeight = height;
     Matrix4x4 viewProj = camera->projectionMatrix() * camera->worldToCameraMatrix();
     Vector3 camPos = camera->transform().position();
     Plane frustum[6];

@@ -1,0 +1,88 @@
+#include "platform/render/gl/FrontEnd.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/app/Application.h"
+#include "platform/core/Debug.h"
+#include "platform/core/EngineContext.h"
+
+namespace platform::gl {
+
+FrontEnd::~FrontEnd() {
+    if (hook_ >= 0)
+        if (EngineContext* ctx = EngineContext::TryCurrent()) ctx->RemoveHook(hook_);
+}
+
+std::unique_ptr<FrontEnd> FrontEnd::Create(const Options& options, std::string& error) {
+    std::unique_ptr<FrontEnd> fe(new FrontEnd());
+    fe->gl_ = options.windowed ? GlContext::CreateWindow(options.title.c_str(), options.width, options.height, error)
+                               : GlContext::CreateHeadless(options.width, options.height, error);
+    if (!fe->gl_) return nullptr;
+    if (!fe->scene_.Initialize(error) || !fe->ui_.Initialize(error)) return nullptr;
+    fe->description_ = fe->gl_->Description() + (options.windowed ? ", windowed" : ", off screen");
+    return fe;
+}
+
+void FrontEnd::Attach(EngineContext& engine) {
+    Debug::Log("Front end: " + description_);
+    // Drawing is part of the frame: after LateUpdate, before end-of-frame routines.
+    hook_ = engine.AddHook(FramePhase::Render, [this] { Draw(); });
+}
+
+void FrontEnd::Draw() {
+    if (minimised_) return;
+    auto start = std::chrono::steady_clock::now();
+    gl_->RefreshSize();
+    gl_->BeginFrame();
+    scene_.Draw(gl_->width(), gl_->height());
+    ui_.Draw(gl_->width(), gl_->height());
+    gl_->EndFrame();
+    lastFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void FrontEnd::PollEvents() {
+    if (gl_->headless()) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: running_ = false; break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE) running_ = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    minimised_ = true;
+                    Application::NotifyPause(true);
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+                    minimised_ = false;
+                    Application::NotifyPause(false);
+                }
+                break;
+            default: break;
+        }
+    }
+    if (Application::quitRequested()) running_ = false;
+}
+
+bool FrontEnd::Screenshot(const std::string& file) {
+    return WritePng(file, gl_->width(), gl_->height(), gl_->ReadPixels());
+}
+
+void FrontEnd::Pace() {
+    if (gl_->headless()) return;
+    int fps = Application::targetFrameRate();
+    if (fps <= 0) fps = 60;
+    uint64_t freq = SDL_GetPerformanceFrequency();
+    uint64_t frameTicks = freq / static_cast<uint64_t>(fps);
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (lastPaceTicks_ != 0 && now - lastPaceTicks_ < frameTicks) {
+        double waitMs = static_cast<double>(frameTicks - (now - lastPaceTicks_)) * 1000.0 / static_cast<double>(freq);
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(waitMs * 1000.0)));
+    }
+    lastPaceTicks_ = SDL_GetPerformanceCounter();
+}
+
+}  // namespace platform::gl
