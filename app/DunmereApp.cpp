@@ -79,7 +79,7 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 
-int RunGame(const Options& o) {
+int RunGame(platform::EngineContext& ctx, const Options& o) {
     bool windowed = !o.headless && HasDisplay();
     bool offscreen = !windowed && (!o.screenshot.empty() || !o.screenshots.empty());
 
@@ -98,10 +98,7 @@ int RunGame(const Options& o) {
         }
     }
 
-    platform::EngineContext::Options engineOptions;
-    engineOptions.seed = o.seed;
-    engineOptions.headless = !windowed;
-    platform::EngineContext ctx(engineOptions);
+    ctx.SetHeadless(!windowed);
     if (frontEnd) frontEnd->Attach(ctx);
 
     fs::path dataDir = platform::Application::persistentDataPath();
@@ -177,6 +174,10 @@ int RunDunmere(int argc, char** argv) {
         return app.exit(e);
     }
 
+    // The engine context holds the application's state (folders, settings), so it comes first.
+    platform::EngineContext::Options engineOptions;
+    engineOptions.seed = o.seed;
+    platform::EngineContext ctx(engineOptions);
     if (!o.dataDir.empty()) platform::Application::SetDataDirectory(o.dataDir);
     if (!o.contentDir.empty()) platform::Application::SetContentDirectory(o.contentDir);
     platform::Resources::SetRoot(platform::Application::contentDirectory() / "Resources");
@@ -184,7 +185,7 @@ int RunDunmere(int argc, char** argv) {
     if (o.checkContent) return CheckContent(platform::Application::contentDirectory());
     if (prefs.selected()) return prefs.Run(platform::Application::persistentDataPath() / "kv.db");
     if (o.fresh) RemoveOwnFiles(platform::Application::persistentDataPath());
-    return RunGame(o);
+    return RunGame(ctx, o);
 }
 
 }  // namespace dunmere

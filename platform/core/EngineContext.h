@@ -54,6 +54,8 @@ public:
     static EngineContext* TryCurrent();
 
     const Options& options() const { return options_; }
+    // Whether frames use the fixed step and the simulated real clock (true) or the wall clock (a window).
+    void SetHeadless(bool headless) { options_.headless = headless; }
     TimeState& time() { return time_; }
     Scene& scene() { return *scene_; }
     RoutineScheduler& routines() { return *routines_; }
