@@ -16,6 +16,9 @@
 #include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputRecorder.h"
+#include "platform/input/InputTimelinePlayer.h"
 #include "platform/render/gl/FrontEnd.h"
 #include "platform/storage/KeyValueStore.h"
 
@@ -38,6 +41,8 @@ struct Options {
     std::string screenshots;  // a folder for a PNG every `every` game seconds
     float every = 5.0f;
     int width = 540, height = 960;
+    std::string input;        // an input timeline to play
+    std::string recordInput;  // where to write what the player did
 };
 
 // Files and folders of the data directory that belong to Dunmere; --fresh removes these and nothing else.
@@ -111,6 +116,17 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
     if (!content.Load(platform::Application::contentDirectory()))
         platform::Debug::LogError("Content has problems; run `dunmere --check-content` for the full list.");
 
+    if (!o.input.empty()) {
+        platform::InputTimeline timeline;
+        std::string error;
+        if (!platform::InputTimeline::Load(o.input, timeline, error)) {
+            std::fprintf(stderr, "dunmere: %s\n", error.c_str());
+            return 2;
+        }
+        platform::Input::SetDriver(std::make_shared<platform::InputTimelinePlayer>(std::move(timeline)));
+    }
+    std::unique_ptr<platform::InputRecorder> recorder;
+    if (!o.recordInput.empty()) recorder = std::make_unique<platform::InputRecorder>();
     if (!o.screenshots.empty()) fs::create_directories(o.screenshots, ec);
     ctx.scene().LoadNow("GameScene");
 
@@ -142,6 +158,10 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
         if (frontEnd->Screenshot(o.screenshot)) std::printf("screenshot: %s\n", o.screenshot.c_str());
     }
     if (!o.screenshots.empty()) std::printf("screenshots: %s (%d files)\n", o.screenshots.c_str(), shotIndex);
+    if (recorder) {
+        std::string error;
+        if (!recorder->Save(o.recordInput, error)) std::fprintf(stderr, "dunmere: %s\n", error.c_str());
+    }
     platform::Application::NotifyQuit();
     return platform::Application::exitCode();
 }
@@ -166,6 +186,9 @@ int RunDunmere(int argc, char** argv) {
     app.add_option("--every", o.every, "Game seconds between screenshots")->check(CLI::PositiveNumber);
     app.add_option("--width", o.width, "Window or screenshot width in pixels")->check(CLI::Range(64, 8192));
     app.add_option("--height", o.height, "Window or screenshot height in pixels")->check(CLI::Range(64, 8192));
+    app.add_option("--input", o.input, "Play an input timeline (joystick directions and button presses)")
+        ->check(CLI::ExistingFile);
+    app.add_option("--record-input", o.recordInput, "Write what the player did as an input timeline");
     PrefsCommand prefs(app);
 
     try {

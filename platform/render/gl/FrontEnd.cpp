@@ -8,6 +8,7 @@
 #include "platform/app/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
+#include "platform/input/Input.h"
 
 namespace platform::gl {
 
@@ -43,16 +44,59 @@ void FrontEnd::Draw() {
     lastFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+namespace {
+bool KeyFor(SDL_Keycode sym, KeyCode& out) {
+    switch (sym) {
+        case SDLK_w: out = KeyCode::W; return true;
+        case SDLK_a: out = KeyCode::A; return true;
+        case SDLK_s: out = KeyCode::S; return true;
+        case SDLK_d: out = KeyCode::D; return true;
+        case SDLK_UP: out = KeyCode::UpArrow; return true;
+        case SDLK_LEFT: out = KeyCode::LeftArrow; return true;
+        case SDLK_DOWN: out = KeyCode::DownArrow; return true;
+        case SDLK_RIGHT: out = KeyCode::RightArrow; return true;
+        case SDLK_SPACE: out = KeyCode::Space; return true;
+        case SDLK_RETURN: out = KeyCode::Return; return true;
+        default: return false;
+    }
+}
+}  // namespace
+
+void FrontEnd::PointerFromWindow(int x, int y, bool held) {
+    // Window points to drawable pixels (high-DPI), and y from the bottom as the engine's screen has it.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(gl_->window(), &ww, &wh);
+    float sx = static_cast<float>(gl_->width()) / static_cast<float>(std::max(ww, 1));
+    float sy = static_cast<float>(gl_->height()) / static_cast<float>(std::max(wh, 1));
+    Input::SetPointer({static_cast<float>(x) * sx, static_cast<float>(gl_->height()) - static_cast<float>(y) * sy},
+                      held);
+}
+
 void FrontEnd::PollEvents() {
     if (gl_->headless()) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        KeyCode key;
         switch (e.type) {
             case SDL_QUIT: running_ = false; break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) running_ = false;
+                if (KeyFor(e.key.keysym.sym, key)) Input::SetKey(key, true);
+                break;
+            case SDL_KEYUP:
+                if (KeyFor(e.key.keysym.sym, key)) Input::SetKey(key, false);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) PointerFromWindow(e.button.x, e.button.y, true);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) PointerFromWindow(e.button.x, e.button.y, false);
+                break;
+            case SDL_MOUSEMOTION:
+                PointerFromWindow(e.motion.x, e.motion.y, (e.motion.state & SDL_BUTTON_LMASK) != 0);
                 break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::ReleaseAll();
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
                     minimised_ = true;
                     Application::NotifyPause(true);

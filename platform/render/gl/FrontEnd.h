@@ -52,6 +52,7 @@ public:
 private:
     FrontEnd() = default;
     void Draw();
+    void PointerFromWindow(int x, int y, bool held);
 
     std::unique_ptr<GlContext> gl_;
     SceneRenderer scene_;
