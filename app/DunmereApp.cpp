@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/PrefsCommand.h"
+#include "framework/core/Core.h"
 #include "platform/app/AppPaths.h"
 #include "platform/app/Application.h"
 #include "platform/app/LogFile.h"
@@ -128,6 +129,8 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
     std::unique_ptr<platform::InputRecorder> recorder;
     if (!o.recordInput.empty()) recorder = std::make_unique<platform::InputRecorder>();
     if (!o.screenshots.empty()) fs::create_directories(o.screenshots, ec);
+    // The framework's host starts itself when the application has loaded, before the first scene.
+    Tessaril::Core::InitializeOnLoad();
     ctx.scene().LoadNow("GameScene");
 
     auto& t = ctx.time();

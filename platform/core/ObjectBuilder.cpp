@@ -162,6 +162,12 @@ void ObjectBuilder::ReadComponent(GameObject& go, const nlohmann::json& comp, bo
         target = info->addComponent(go);
     }
     info->ReadFields(info->cast(target), comp, *this);
+    if (auto it = comp.find("enabled"); it != comp.end()) {
+        PathScope scope(*this, "enabled");
+        bool enabled = true;
+        FieldCodec<bool>::Read(enabled, *it, *this);
+        target->SetEnabled(enabled);
+    }
 }
 
 void ObjectBuilder::DeferObjectRef(const std::string& path, std::function<bool(GameObject*)> assign) {

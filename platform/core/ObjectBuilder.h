@@ -5,7 +5,7 @@
 //   { "name": "Store", "tag": "Building", "active": true, "id": "store",
 //     "position": [x, y, z], "rotation": [ex, ey, ez], "scale": [x, y, z],
 //     "prefab": "StoreBuilding",            // start from a prefab, then apply what follows
-//     "components": [ { "type": "BoxCollider", "isTrigger": true, "size": [2, 1, 2] } ],
+//     "components": [ { "type": "BoxCollider", "isTrigger": true, "size": [2, 1, 2], "enabled": false } ],
 //     "children": [ ... ] }
 // References: "Town/Store" (a path from the scene's roots, or from the prefab's root inside a prefab),
 // "#store" (an object with that id), "." (the root being built), "@0/2" (child indexes from that root).

@@ -62,6 +62,7 @@ nlohmann::json Describe(const GameObject& go, CloneWriter& w) {
         }
         nlohmann::json cd = info->WriteFields(info->cast(c.get()), w);
         cd["type"] = info->fullName;
+        if (!c->enabled()) cd["enabled"] = false;
         comps.push_back(std::move(cd));
     }
     d["components"] = std::move(comps);

@@ -137,6 +137,7 @@ TEST_F(ContentTest, InstantiateClonesFieldsAndPointsInternalReferencesAtTheCopy)
     auto& outside = GameObject::Create("Outside");
     auto& sign = inner.AddComponent<Sign>();
     sign.text = "cloned";
+    sign.SetEnabled(false);
     sign.target = Ref<GameObject>(original);
     sign.partner = Ref<Sign>(outside.AddComponent<Sign>());
     auto palette = std::make_unique<Palette>();
@@ -149,6 +150,7 @@ TEST_F(ContentTest, InstantiateClonesFieldsAndPointsInternalReferencesAtTheCopy)
     auto* copiedSign = copy.transform().GetChild(0)->gameObject().GetComponent<Sign>();
     ASSERT_NE(copiedSign, nullptr);
     EXPECT_EQ(copiedSign->text, "cloned");
+    EXPECT_FALSE(copiedSign->enabled());
     EXPECT_EQ(copiedSign->target.get(), &copy);                             // inside the tree: the copy
     EXPECT_EQ(copiedSign->partner.get(), outside.GetComponent<Sign>());    // outside: unchanged
     EXPECT_EQ(copiedSign->palette.get(), palette.get());                   // assets made in code too

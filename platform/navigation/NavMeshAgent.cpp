@@ -1,0 +1,402 @@
+#include "platform/navigation/NavMeshAgent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourPathCorridor.h>
+
+#include "platform/core/Debug.h"
+#include "platform/core/EngineContext.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/navigation/NavMeshData.h"
+#include "platform/navigation/NavigationWorld.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxPath = 256;  // polygons in a planned path
+// Corners asked of the path at a time. The first one Detour finds is the agent's own position, which it drops,
+// so one is never enough.
+constexpr int kCornersNear = 3;
+constexpr float kRetargetRange = 2;  // world units: a destination moved less than this slides the path's end
+
+NavigationWorld& World() { return EngineContext::Current().Get<NavigationWorld>(); }
+
+Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+Vector3 FromArray(const float* p) { return {p[0], p[1], p[2]}; }
+float FlatDistance(Vector3 a, Vector3 b) { return Flat(a - b).magnitude(); }
+
+}  // namespace
+
+struct NavMeshAgent::State {
+    dtPathCorridor corridor;
+    dtQueryFilter filter;
+    dtPolyRef poly = 0;
+    // The next corner as this frame's steering found it, for the move that follows (nothing changes between).
+    int corners = 0;  // 0: at the end
+    Vector3 corner;
+    bool cornerIsEnd = false;
+    State() { corridor.init(kMaxPath); }
+};
+
+NavMeshAgent::NavMeshAgent() : state_(std::make_unique<State>()) {}
+
+NavMeshAgent::~NavMeshAgent() {
+    if (EngineContext* ctx = EngineContext::TryCurrent())
+        if (auto* world = ctx->Find<NavigationWorld>()) world->RemoveAgent(*this);
+}
+
+void NavMeshAgent::OnEnable() {
+    NavigationWorld& world = World();
+    world.AddAgent(*this);
+    seenVersion_ = world.version();
+    hasPath_ = false;
+    velocity_ = desired_ = Vector3::zero();
+    if (Bind(transform().position() - Vector3(0, baseOffset, 0), true)) WriteTransform(0.0f);
+}
+
+void NavMeshAgent::OnDisable() {
+    if (auto* world = EngineContext::Current().Find<NavigationWorld>()) world->RemoveAgent(*this);
+    dataId_ = 0;
+    state_->poly = 0;
+    hasPath_ = false;
+    velocitySet_ = false;
+    velocity_ = desired_ = Vector3::zero();
+}
+
+bool NavMeshAgent::isOnNavMesh() const { return isActiveAndEnabled() && dataId_ && World().FindData(dataId_); }
+
+bool NavMeshAgent::Locate(Vector3 near, int& dataId, uint64_t& poly, Vector3& point) const {
+    float across = std::max(1.0f, radius * 2.0f);
+    state_->filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
+    return World().FindNearest(near, {across, std::max(2.0f, height), across}, state_->filter, dataId, poly, point);
+}
+
+void NavMeshAgent::Place(Vector3 meshPoint, uint64_t poly) {
+    position_ = meshPoint;
+    state_->poly = static_cast<dtPolyRef>(poly);
+    float p[3] = {meshPoint.x, meshPoint.y, meshPoint.z};
+    state_->corridor.reset(state_->poly, p);
+    remainingValid_ = false;
+}
+
+bool NavMeshAgent::Bind(Vector3 near, bool logFailure) {
+    int id = 0;
+    uint64_t poly = 0;
+    Vector3 point;
+    if (!Locate(near, id, poly, point)) {
+        dataId_ = 0;
+        state_->poly = 0;
+        if (logFailure) Debug::LogWarning("Failed to create agent because it is not close enough to the NavMesh", this);
+        return false;
+    }
+    dataId_ = id;
+    Place(point, poly);
+    return true;
+}
+
+bool NavMeshAgent::SetDestination(Vector3 target) {
+    if (!isOnNavMesh()) {
+        Debug::LogError("\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh.",
+                        this);
+        return false;
+    }
+    return Plan(target);
+}
+
+Vector3 NavMeshAgent::destination() const { return hasPath_ ? destination_ : position_; }
+
+bool NavMeshAgent::Plan(Vector3 target) {
+    NavMeshData* data = World().FindData(dataId_);
+    if (!data) return false;
+    dtNavMeshQuery* query = data->query();
+    State& s = *state_;
+    s.filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
+    float t[3] = {target.x, target.y, target.z};
+    float half[3] = {4.0f, std::max(4.0f, height * 2.0f), 4.0f};
+    uint64_t endRef = 0;
+    float nearest[3];
+    if (!data->FindNearest(t, half, s.filter, endRef, nearest)) return false;
+    Vector3 end = FromArray(nearest);
+    remainingValid_ = false;
+
+    // Followers re-target every frame: a small move of the destination slides the end of the current path
+    // along the mesh instead of planning a new one.
+    if (hasPath_ && s.corridor.getPathCount() > 0 && Vector3::Distance(end, destination_) < kRetargetRange) {
+        if (s.corridor.moveTargetPosition(nearest, query, &s.filter) &&
+            Vector3::Distance(FromArray(s.corridor.getTarget()), end) < 0.01f) {
+            destination_ = end;
+            return true;
+        }
+    }
+    dtPolyRef path[kMaxPath];
+    int count = 0;
+    float start[3] = {position_.x, position_.y, position_.z};
+    dtStatus status =
+        query->findPath(s.poly, static_cast<dtPolyRef>(endRef), start, nearest, &s.filter, path, &count, kMaxPath);
+    if (dtStatusFailed(status) || count == 0) return false;
+    float goal[3] = {nearest[0], nearest[1], nearest[2]};
+    if (path[count - 1] != static_cast<dtPolyRef>(endRef))  // partial: walk to the reachable point nearest the goal
+        query->closestPointOnPoly(path[count - 1], nearest, goal, nullptr);
+    s.corridor.reset(s.poly, start);
+    s.corridor.setCorridor(goal, path, count);
+    destination_ = end;
+    hasPath_ = true;
+    return true;
+}
+
+void NavMeshAgent::ResetPath() {
+    hasPath_ = false;
+    remainingValid_ = false;
+    if (state_->poly) Place(position_, state_->poly);
+}
+
+bool NavMeshAgent::Warp(Vector3 position) {
+    int id = 0;
+    uint64_t poly = 0;
+    Vector3 point;
+    bool found = Locate(position, id, poly, point);
+    if (!isActiveAndEnabled()) {
+        // Enabling the agent places it on the mesh where the object stands.
+        transform().SetPosition(position);
+        return found;
+    }
+    if (!found) return false;
+    dataId_ = id;
+    Place(point, poly);
+    hasPath_ = false;
+    velocity_ = desired_ = Vector3::zero();
+    WriteTransform(0.0f);
+    return true;
+}
+
+void NavMeshAgent::Move(Vector3 offset) {
+    NavMeshData* data = isOnNavMesh() ? World().FindData(dataId_) : nullptr;
+    if (!data) return;
+    State& s = *state_;
+    float from[3] = {position_.x, position_.y, position_.z};
+    float to[3] = {position_.x + offset.x, position_.y + offset.y, position_.z + offset.z};
+    if (hasPath_) {
+        s.corridor.movePosition(to, data->query(), &s.filter);
+        position_ = FromArray(s.corridor.getPos());
+        s.poly = s.corridor.getFirstPoly();
+    } else {
+        dtPolyRef visited[16];
+        int nvisited = 0;
+        float result[3];
+        if (dtStatusSucceed(
+                data->query()->moveAlongSurface(s.poly, from, to, &s.filter, result, visited, &nvisited, 16)) &&
+            nvisited > 0) {
+            s.poly = visited[nvisited - 1];
+            float h = result[1];
+            data->query()->getPolyHeight(s.poly, result, &h);
+            position_ = {result[0], h, result[2]};
+        }
+    }
+    remainingValid_ = false;
+    WriteTransform(0.0f);
+}
+
+void NavMeshAgent::SetVelocity(Vector3 v) {
+    velocity_ = Flat(v);
+    velocitySet_ = true;
+}
+
+Vector3 NavMeshAgent::steeringTarget() const {
+    NavMeshData* data = hasPath_ ? World().FindData(dataId_) : nullptr;
+    if (!data) return position_;
+    float corners[3 * kCornersNear];
+    unsigned char flags[kCornersNear];
+    dtPolyRef polys[kCornersNear];
+    int n = state_->corridor.findCorners(corners, flags, polys, kCornersNear, data->query(), &state_->filter);
+    if (n == 0) return FromArray(state_->corridor.getTarget());
+    return FromArray(corners);
+}
+
+float NavMeshAgent::remainingDistance() const {
+    if (!hasPath_) return 0.0f;
+    if (!remainingValid_) {
+        remaining_ = ComputeRemaining();
+        remainingValid_ = true;
+    }
+    return remaining_;
+}
+
+float NavMeshAgent::ComputeRemaining() const {
+    NavMeshData* data = World().FindData(dataId_);
+    if (!data) return 0.0f;
+    constexpr int kCorners = 16;
+    float corners[3 * kCorners];
+    unsigned char flags[kCorners];
+    dtPolyRef polys[kCorners];
+    int n = state_->corridor.findCorners(corners, flags, polys, kCorners, data->query(), &state_->filter);
+    float total = 0;
+    Vector3 at = position_;
+    for (int i = 0; i < n; ++i) {
+        Vector3 c = FromArray(corners + 3 * i);
+        total += Vector3::Distance(at, c);
+        at = c;
+    }
+    if (n == 0 || !(flags[n - 1] & DT_STRAIGHTPATH_END))  // beyond the corners looked at: straight on to the end
+        total += Vector3::Distance(at, FromArray(state_->corridor.getTarget()));
+    return total;
+}
+
+bool NavMeshAgent::CanAvoid() const {
+    return obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance && !velocitySet_ && hasPath_ &&
+           !isStopped_;
+}
+
+void NavMeshAgent::PrepareMove() {
+    NavigationWorld& world = World();
+    State& s = *state_;
+    if (seenVersion_ != world.version()) {
+        // Meshes came or went: stay if ours is still there, else stand on whatever is under us now.
+        seenVersion_ = world.version();
+        if (dataId_ && !world.FindData(dataId_)) dataId_ = 0;
+        if (!dataId_ && Bind(transform().position() - Vector3(0, baseOffset, 0), false) && hasPath_)
+            hasPath_ = Plan(destination_);
+    }
+    desired_ = Vector3::zero();
+    s.corners = -1;  // the path's corners are not looked at yet this frame
+    if (!dataId_) return;
+    if (updatePosition) {
+        Vector3 now = transform().position();
+        if ((now - lastWritten_).sqrMagnitude() > 1e-6f) {
+            // The object was moved by code (a teleport): stand on the mesh there, keeping the destination.
+            int id = 0;
+            uint64_t poly = 0;
+            Vector3 point;
+            if (Locate(now - Vector3(0, baseOffset, 0), id, poly, point)) {
+                dataId_ = id;
+                Place(point, poly);
+                if (hasPath_) hasPath_ = Plan(destination_);
+            }
+            lastWritten_ = now;
+        }
+    }
+    s.filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
+    if (velocitySet_) {
+        desired_ = velocity_;
+        return;
+    }
+    if (!hasPath_ || isStopped_) return;
+
+    NavMeshData* data = world.FindData(dataId_);
+    constexpr int kCorners = kCornersNear;
+    float corners[3 * kCorners];
+    unsigned char flags[kCorners];
+    dtPolyRef polys[kCorners];
+    int n = s.corridor.findCorners(corners, flags, polys, kCorners, data->query(), &s.filter);
+    s.corners = n;
+    if (n == 0) return;
+    Vector3 steer = FromArray(corners);
+    s.corner = steer;
+    s.cornerIsEnd = flags[0] & DT_STRAIGHTPATH_END;
+    float toEnd = -1;  // along the corners, when the end is among them
+    if (flags[n - 1] & DT_STRAIGHTPATH_END) {
+        toEnd = 0;
+        Vector3 at = position_;
+        for (int i = 0; i < n; ++i) {
+            Vector3 c = FromArray(corners + 3 * i);
+            toEnd += FlatDistance(at, c);
+            at = c;
+        }
+    }
+    float wanted = speed;
+    if (toEnd >= 0) {
+        float left = toEnd - stoppingDistance;
+        if (stoppingDistance > 0 && left <= 0) return;  // close enough: brake and stand
+        // Brake so that the agent could stop at the end with its acceleration.
+        if (autoBraking)
+            wanted = std::min(wanted, std::sqrt(2.0f * std::max(acceleration, 0.0f) * std::max(left, 0.0f)));
+    }
+    Vector3 dir = Flat(steer - position_).normalized();
+    desired_ = dir * wanted;
+}
+
+void NavMeshAgent::Integrate(float deltaTime) {
+    NavMeshData* data = dataId_ ? World().FindData(dataId_) : nullptr;
+    if (!data) return;
+    State& s = *state_;
+    if (!velocitySet_) velocity_ = Vector3::MoveTowards(velocity_, desired_, std::max(acceleration, 0.0f) * deltaTime);
+    Vector3 step = Flat(velocity_ * deltaTime);
+    Vector3 before = position_;
+    bool arrived = false;
+    if (hasPath_) {
+        Vector3 target = FromArray(s.corridor.getTarget());
+        int n = s.corners;
+        bool endNext = n == 0 || s.cornerIsEnd;
+        if (n < 0) {  // stopped or steered by velocity: steering did not look at the path this frame
+            float corners[3 * kCornersNear];
+            unsigned char flags[kCornersNear];
+            dtPolyRef polys[kCornersNear];
+            n = s.corridor.findCorners(corners, flags, polys, kCornersNear, data->query(), &s.filter);
+            endNext = n == 0 || (flags[0] & DT_STRAIGHTPATH_END);
+        }
+        // The end straight ahead and within this step (or already reached): stand on it.
+        if (n == 0 ||
+            (endNext && stoppingDistance <= 0 && FlatDistance(position_, target) <= step.magnitude() + 1e-4f)) {
+            float p[3] = {target.x, target.y, target.z};
+            s.corridor.movePosition(p, data->query(), &s.filter);
+            position_ = FromArray(s.corridor.getPos());
+            s.poly = s.corridor.getFirstPoly();
+            arrived = true;
+        }
+        if (!arrived && step.sqrMagnitude() > 0) {
+            float p[3] = {position_.x + step.x, position_.y, position_.z + step.z};
+            s.corridor.movePosition(p, data->query(), &s.filter);
+            position_ = FromArray(s.corridor.getPos());
+            s.poly = s.corridor.getFirstPoly();
+        }
+    } else if (step.sqrMagnitude() > 0) {
+        float from[3] = {position_.x, position_.y, position_.z};
+        float to[3] = {position_.x + step.x, position_.y, position_.z + step.z};
+        dtPolyRef visited[16];
+        int nvisited = 0;
+        float result[3];
+        // Slides along the mesh's edges instead of leaving it.
+        if (dtStatusSucceed(
+                data->query()->moveAlongSurface(s.poly, from, to, &s.filter, result, visited, &nvisited, 16)) &&
+            nvisited > 0) {
+            s.poly = visited[nvisited - 1];
+            float h = result[1];
+            data->query()->getPolyHeight(s.poly, result, &h);
+            position_ = {result[0], h, result[2]};
+        }
+    }
+    // The velocity is what the agent really did: sliding along an edge keeps only the part along it.
+    if (deltaTime > 0) velocity_ = Flat(position_ - before) / deltaTime;
+    if (arrived) {
+        hasPath_ = false;
+        velocity_ = Vector3::zero();
+    }
+    remainingValid_ = false;
+    velocitySet_ = false;
+    WriteTransform(deltaTime);
+}
+
+void NavMeshAgent::WriteTransform(float deltaTime) {
+    Transform& t = transform();
+    if (updateRotation && deltaTime > 0 && velocity_.sqrMagnitude() > 1e-4f) {
+        Quaternion goal = Quaternion::LookRotation(velocity_);
+        t.SetRotation(Quaternion::RotateTowards(t.rotation(), goal, angularSpeed * deltaTime));
+    }
+    if (!updatePosition) return;
+    Vector3 at = position_ + Vector3(0, baseOffset, 0);
+    if ((at - lastWritten_).sqrMagnitude() > 1e-12f || (t.position() - at).sqrMagnitude() > 1e-10f) {
+        t.SetPosition(at);
+        lastWritten_ = t.position();
+    }
+}
+
+}  // namespace platform
+
+DUNMERE_COMPONENT(platform::NavMeshAgent, FIELD(speed), FIELD(angularSpeed), FIELD(acceleration),
+                  FIELD(stoppingDistance), FIELD(autoBraking), FIELD(radius), FIELD(height), FIELD(baseOffset),
+                  FIELD(areaMask), FIELD(obstacleAvoidanceType), FIELD(avoidancePriority), FIELD(updatePosition),
+                  FIELD(updateRotation));

@@ -1,0 +1,125 @@
+#pragma once
+// A character that walks on the navigation mesh under it: to a destination along a planned path (with speed,
+// acceleration, turning rate, braking and a stopping distance), or by a velocity that code sets every frame (the
+// player steers this way), always staying on the mesh and sliding along its edges. Agents move in the
+// navigation phase of the frame, after Update; they sit on the surface under them and follow its height.
+//
+// Paths are planned at once inside SetDestination (nearby re-targets just move the end of the current path), so
+// `pathPending` reads false and `remainingDistance` is right straight after the call. Agents steer around each other
+// over `NavMesh::avoidancePredictionTime` seconds ahead; an agent whose velocity is set by code is avoided by the
+// others but does not avoid them.
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/math/Vector.h"
+
+namespace platform {
+
+enum class ObstacleAvoidanceType {
+    NoObstacleAvoidance = 0,
+    LowQualityObstacleAvoidance = 1,
+    MedQualityObstacleAvoidance = 2,
+    GoodQualityObstacleAvoidance = 3,
+    HighQualityObstacleAvoidance = 4,
+};
+
+class NavMeshAgent : public Component {
+public:
+    NavMeshAgent();
+    ~NavMeshAgent() override;
+
+    float speed = 3.5f;             // world units per second, >= 0: top speed along a path
+    float angularSpeed = 120.0f;    // degrees per second, >= 0: how fast the object turns to where it walks
+    float acceleration = 8.0f;      // world units per second squared, >= 0: change of velocity along a path
+    float stoppingDistance = 0.0f;  // world units, >= 0: the agent stops this far before its destination
+    bool autoBraking = true;        // slow down before the destination instead of overshooting
+    float radius = 0.5f;            // world units, > 0: for avoidance and for finding the mesh
+    float height = 2.0f;            // world units, > 0
+    float baseOffset = 0.0f;        // world units: the object stands this far above the mesh point
+    int areaMask = -1;              // areas the agent may walk (NavMesh::AllAreas)
+    ObstacleAvoidanceType obstacleAvoidanceType = ObstacleAvoidanceType::HighQualityObstacleAvoidance;
+    int avoidancePriority = 50;  // 0..99; an agent ignores agents with a larger (less important) number
+    bool updatePosition = true;  // the agent moves its object
+    bool updateRotation = true;  // the agent turns its object towards where it walks
+
+    // Plans a path to the mesh point nearest `target`; false (with an error logged) when the agent is not on a
+    // mesh, false when no mesh point is near the target.
+    bool SetDestination(Vector3 target);
+    Vector3 destination() const;
+    // Puts the agent on the mesh point nearest `position`, dropping its path; false when no mesh is near. On a
+    // disabled agent it moves the object there, so enabling the agent places it on the mesh at that point.
+    bool Warp(Vector3 position);
+    void ResetPath();
+    // Moves the agent by `offset` along the mesh now (sliding along edges).
+    void Move(Vector3 offset);
+
+    // The current velocity. Setting it moves the agent at that velocity in this frame's navigation step, in
+    // place of its own steering; code that steers by velocity sets it every frame.
+    Vector3 velocity() const { return velocity_; }
+    void SetVelocity(Vector3 v);
+    // Where the agent's own steering wants to go this frame (world units per second).
+    Vector3 desiredVelocity() const { return desired_; }
+    Vector3 nextPosition() const { return position_; }
+    // The next corner of the path (the destination on the last leg); the agent's position without a path.
+    Vector3 steeringTarget() const;
+    // Distance along the path to the destination; 0 without a path.
+    float remainingDistance() const;
+    bool pathPending() const { return false; }
+    bool hasPath() const { return hasPath_; }
+    bool isStopped() const { return isStopped_; }
+    // A stopped agent brakes and stands, keeping its path; resuming walks on.
+    void SetIsStopped(bool stopped) { isStopped_ = stopped; }
+    void Stop() { SetIsStopped(true); }
+    void Resume() { SetIsStopped(false); }
+    bool isOnNavMesh() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class NavigationWorld;
+    struct State;
+    // Frame steps run by the navigation world: choose the desired velocity, then (after avoidance) move.
+    void PrepareMove();
+    void Integrate(float deltaTime);
+    bool Locate(Vector3 near, int& dataId, uint64_t& poly, Vector3& point) const;
+    bool Bind(Vector3 near, bool logFailure);
+    bool Plan(Vector3 target);
+    void Place(Vector3 meshPoint, uint64_t poly);
+    void WriteTransform(float deltaTime);
+    bool CanAvoid() const;
+    float ComputeRemaining() const;
+
+    std::unique_ptr<State> state_;
+    Vector3 position_;  // on the mesh
+    Vector3 velocity_;
+    Vector3 desired_;
+    Vector3 destination_;
+    Vector3 lastWritten_;   // the object's position as the agent last set it; anything else is a teleport
+    int dataId_ = 0;        // the mesh the agent stands on, 0 when none
+    int seenVersion_ = -1;  // navigation world version at the last check
+    bool hasPath_ = false;
+    bool isStopped_ = false;
+    bool velocitySet_ = false;
+    mutable bool remainingValid_ = false;
+    mutable float remaining_ = 0.0f;
+};
+
+}  // namespace platform
+
+template <>
+struct platform::EnumNames<platform::ObstacleAvoidanceType> {
+    using E = platform::ObstacleAvoidanceType;
+    static constexpr std::pair<const char*, E> list[] = {
+        {"NoObstacleAvoidance", E::NoObstacleAvoidance},
+        {"LowQualityObstacleAvoidance", E::LowQualityObstacleAvoidance},
+        {"MedQualityObstacleAvoidance", E::MedQualityObstacleAvoidance},
+        {"GoodQualityObstacleAvoidance", E::GoodQualityObstacleAvoidance},
+        {"HighQualityObstacleAvoidance", E::HighQualityObstacleAvoidance},
+    };
+    static constexpr const std::pair<const char*, E>* names = list;
+    static constexpr std::size_t count = 5;
+};

@@ -1,0 +1,122 @@
+#include "platform/navigation/NavMeshSurface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/Debug.h"
+#include "platform/core/EngineContext.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshBuilder.h"
+#include "platform/navigation/NavMeshData.h"
+#include "platform/navigation/NavMeshModifier.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "platform/physics/Collider.h"
+
+namespace platform {
+
+namespace {
+
+// The modifier that governs a collider: its own object's, else the nearest ancestor's that applies to children.
+const NavMeshModifier* ModifierFor(const Collider& c) {
+    bool own = true;
+    for (const Transform* t = &c.transform(); t; t = t->parent(), own = false)
+        if (auto* m = t->gameObject().GetComponent<NavMeshModifier>(); m && m->isActiveAndEnabled())
+            if (own || m->applyToChildren) return m;
+    return nullptr;
+}
+
+}  // namespace
+
+NavMeshSurface::NavMeshSurface() = default;
+
+NavMeshSurface::~NavMeshSurface() {
+    if (EngineContext* ctx = EngineContext::TryCurrent())
+        if (auto* world = ctx->Find<NavigationWorld>()) world->RemoveData(*this);
+}
+
+NavMeshBuildSettings NavMeshSurface::BuildSettings() const {
+    NavMeshBuildSettings s;
+    s.agentRadius = std::max(agentRadius, 0.01f);
+    s.agentHeight = std::max(agentHeight, 0.05f);
+    s.agentClimb = std::max(agentClimb, 0.0f);
+    s.agentSlope = agentSlope;
+    s.voxelSize = overrideVoxelSize ? std::max(voxelSize, 0.01f) : s.agentRadius;
+    s.voxelHeight = std::min(0.1f, s.voxelSize * 0.5f);
+    if (overrideTileSize) s.tileSize = tileSize;
+    return s;
+}
+
+void NavMeshSurface::BuildNavMesh() {
+    std::vector<Collider*> colliders;
+    if (collectObjects == CollectObjects::Children) {
+        gameObject().GetComponentsInChildren<Collider>(colliders, false);
+    } else {
+        for (auto& go : EngineContext::Current().scene().objects())
+            if (go->activeInHierarchy() && !go->isDestroyPending()) go->GetComponents<Collider>(colliders);
+    }
+    Bounds volume;
+    if (collectObjects == CollectObjects::Volume) {
+        // The volume box in world space, as an axis-aligned box around it.
+        volume = ColliderShape::Box(transform().TransformPoint(center),
+                                    Vector3::Scale(size, transform().lossyScale()) * 0.5f, transform().rotation())
+                     .bounds();
+    }
+    std::vector<NavMeshBuildSource> sources;
+    sources.reserve(colliders.size());
+    for (Collider* c : colliders) {
+        if (!c->isActiveAndEnabled() || c->isTrigger) continue;
+        GameObject& go = c->gameObject();
+        if (!(layerMask & (1 << (go.layer & 31)))) continue;
+        if (ignoreNavMeshAgent && go.GetComponent<NavMeshAgent>()) continue;
+        NavMeshBuildSource src;
+        src.shape = c->WorldShape();
+        src.area = defaultArea;
+        if (const NavMeshModifier* m = ModifierFor(*c)) {
+            if (m->ignoreFromBuild) continue;
+            if (m->overrideArea) src.area = m->area;
+        }
+        Bounds b = src.shape.bounds();
+        Vector3 lo = b.min(), hi = b.max();
+        if (!std::isfinite(lo.x + lo.y + lo.z + hi.x + hi.y + hi.z)) continue;  // a broken transform: not walkable
+        if (collectObjects == CollectObjects::Volume && !b.Intersects(volume)) continue;
+        sources.push_back(src);
+    }
+
+    std::string error;
+    std::unique_ptr<NavMeshData> baked;
+    if (!sources.empty())
+        baked = NavMeshBuilder::Build(BuildSettings(), sources, &error);
+    else
+        error = "no colliders to bake";
+    if (!baked) Debug::LogWarning("NavMeshSurface '" + gameObject().name() + "': " + error, this);
+
+    // The old mesh leaves use before it is freed; agents on it move to the new one at their next step.
+    auto& world = EngineContext::Current().Get<NavigationWorld>();
+    world.RemoveData(*this);
+    data_ = std::move(baked);
+    if (data_ && isActiveAndEnabled()) world.AddData(*this, *data_);
+}
+
+void NavMeshSurface::RemoveData() {
+    if (auto* world = EngineContext::Current().Find<NavigationWorld>()) world->RemoveData(*this);
+    data_.reset();
+}
+
+void NavMeshSurface::OnEnable() {
+    if (data_) EngineContext::Current().Get<NavigationWorld>().AddData(*this, *data_);
+}
+
+void NavMeshSurface::OnDisable() {
+    if (auto* world = EngineContext::Current().Find<NavigationWorld>()) world->RemoveData(*this);
+}
+
+}  // namespace platform
+
+DUNMERE_COMPONENT(platform::NavMeshSurface, FIELD(collectObjects), FIELD(size), FIELD(center), FIELD(layerMask),
+                  FIELD(defaultArea), FIELD(ignoreNavMeshAgent), FIELD(agentRadius), FIELD(agentHeight),
+                  FIELD(agentClimb), FIELD(agentSlope), FIELD(overrideVoxelSize), FIELD(voxelSize),
+                  FIELD(overrideTileSize), FIELD(tileSize));

@@ -1,0 +1,75 @@
+#pragma once
+// A walkable surface baked at run time: BuildNavMesh collects the physics colliders (boxes, spheres, capsules)
+// of its children, of a volume or of the whole scene, and bakes them with Recast into a mesh that agents walk on
+// and queries sample while the surface is enabled. Disabling it takes its mesh out of use, enabling it puts it
+// back, RemoveData drops it. Several surfaces can be in use at once; agents stand on whichever is under them.
+//
+// The mesh is baked in world space: moving the surface afterwards does not move the mesh (bake again). Trigger
+// colliders and colliders of objects with a NavMeshAgent are not collected.
+#include <memory>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/math/Vector.h"
+#include "platform/navigation/NavMeshBuildSettings.h"
+
+namespace platform {
+
+class NavMeshData;
+
+enum class CollectObjects { All = 0, Volume = 1, Children = 2 };
+
+class NavMeshSurface : public Component {
+public:
+    NavMeshSurface();
+    ~NavMeshSurface() override;
+
+    CollectObjects collectObjects = CollectObjects::Children;
+    Vector3 size{10, 10, 10};  // the volume collected (CollectObjects::Volume), in the surface's local space
+    Vector3 center{0, 2, 0};
+    int layerMask = -1;   // object layers collected
+    int defaultArea = 0;  // navigation area of the collected geometry ("Map" is 3), 0..15
+    bool ignoreNavMeshAgent = true;
+
+    float agentRadius = 0.5f;  // world units, > 0
+    float agentHeight = 2.0f;  // world units, > 0
+    float agentClimb = 0.4f;   // world units, >= 0
+    float agentSlope = 45.0f;  // degrees, 0..90
+    // Cell size of the voxel grid. Without an override it is agentRadius: the world is built of unit cubes and
+    // upright boxes, whose edges and the agent's clearance then fall on cell borders, so finer cells would add
+    // cost without precision. Override it for fine round or slanted geometry.
+    bool overrideVoxelSize = false;
+    float voxelSize = 0.5f;  // world units, > 0
+    bool overrideTileSize = false;
+    int tileSize = 128;  // cells per tile side (default 128)
+
+    // Bakes now from the colliders as they are; an empty or failed bake logs a warning and leaves no data.
+    void BuildNavMesh();
+    // Takes the mesh out of use and drops it.
+    void RemoveData();
+    bool hasData() const { return data_ != nullptr; }
+    NavMeshData* navMeshData() const { return data_.get(); }
+    // The settings a bake uses.
+    NavMeshBuildSettings BuildSettings() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::unique_ptr<NavMeshData> data_;
+};
+
+}  // namespace platform
+
+template <>
+struct platform::EnumNames<platform::CollectObjects> {
+    static constexpr std::pair<const char*, platform::CollectObjects> list[] = {
+        {"All", platform::CollectObjects::All},
+        {"Volume", platform::CollectObjects::Volume},
+        {"Children", platform::CollectObjects::Children},
+    };
+    static constexpr const std::pair<const char*, platform::CollectObjects>* names = list;
+    static constexpr std::size_t count = 3;
+};

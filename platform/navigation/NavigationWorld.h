@@ -1,0 +1,67 @@
+#pragma once
+// The navigation state of an engine context: the baked meshes of enabled surfaces, the named areas, the agents
+// and their per-frame update (hooked to FramePhase::Navigation), and the global avoidance setting.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Vector.h"
+#include "platform/navigation/NavMeshHit.h"
+
+class dtQueryFilter;
+
+namespace platform {
+
+class NavMeshAgent;
+class NavMeshData;
+class NavMeshSurface;
+
+class NavigationWorld {
+public:
+    static constexpr int kAreaCount = 16;
+
+    NavigationWorld();
+    ~NavigationWorld();
+    NavigationWorld(const NavigationWorld&) = delete;
+    NavigationWorld& operator=(const NavigationWorld&) = delete;
+
+    // Surfaces add their data while enabled.
+    void AddData(NavMeshSurface& surface, NavMeshData& data);
+    void RemoveData(NavMeshSurface& surface);
+    // The active mesh with that id, or null.
+    NavMeshData* FindData(int id) const;
+    // Bumped whenever a mesh is added or removed, so agents re-check where they stand.
+    int version() const { return version_; }
+
+    // The nearest point on any active mesh within `maxDistance` of `point` whose area is in `areaMask`.
+    bool SamplePosition(Vector3 point, float maxDistance, int areaMask, NavMeshHit& hit) const;
+    // The nearest point within the box of `halfExtents` on any active mesh: its mesh id and polygon.
+    bool FindNearest(Vector3 point, Vector3 halfExtents, const dtQueryFilter& filter, int& dataId, uint64_t& poly,
+                     Vector3& nearest) const;
+
+    int GetAreaFromName(std::string_view name) const;
+    const std::string& AreaName(int area) const { return areaNames_[static_cast<std::size_t>(area)]; }
+
+    float avoidancePredictionTime = 2.0f;  // seconds, > 0: how far ahead agents look for each other
+
+    void AddAgent(NavMeshAgent& agent);
+    void RemoveAgent(NavMeshAgent& agent);
+    const std::vector<NavMeshAgent*>& agents() const { return agents_; }
+    // Moves every enabled agent by one frame of `deltaTime` seconds.
+    void UpdateAgents(float deltaTime);
+
+private:
+    struct Active {
+        NavMeshSurface* surface;
+        NavMeshData* data;
+    };
+    std::vector<Active> active_;
+    std::vector<NavMeshAgent*> agents_;
+    std::array<std::string, kAreaCount> areaNames_;
+    int version_ = 0;
+    int hook_ = -1;
+    bool updating_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "NavTestWorld.h"
+#include "platform/core/Debug.h"
+#include "platform/navigation/NavMesh.h"
+
+namespace platform {
+namespace {
+
+using test::BakeLayer;
+using test::Block;
+using test::SpawnAgent;
+
+class NavMeshAgentTest : public ::testing::Test {
+protected:
+    void SetUp() override { Debug::SetPrintToStderr(false); }
+    EngineContext ctx;
+};
+
+TEST_F(NavMeshAgentTest, VelocitySteeredAgentSlidesAlongTheEdge) {
+    BakeLayer("Level: 1", {0, -0.5f, 0});  // walkable top at 0, from about -7.25 to 7.25
+    NavMeshAgent& player = SpawnAgent({-4, 0, 5});
+    player.speed = 0;  // steered by velocity only, as the player is
+    Vector3 push = Vector3(1, 0, 1).normalized() * 6.0f;
+    float edgeZ = -100;
+    for (int frame = 0; frame < 60; ++frame) {
+        player.SetVelocity(push);
+        ctx.RunFrame();
+        Vector3 p = player.transform().position();
+        NavMeshHit hit;
+        ASSERT_TRUE(NavMesh::SamplePosition(p, 0.01f, NavMesh::AllAreas, hit)) << "left the mesh at frame " << frame;
+        edgeZ = std::max(edgeZ, p.z);
+    }
+    Vector3 end = player.transform().position();
+    EXPECT_LT(edgeZ, 7.6f);
+    EXPECT_GT(edgeZ, 6.9f) << "it went all the way to the edge";
+    EXPECT_NEAR(end.x, -4 + push.x * 1.0f, 0.3f) << "and kept sliding along it at the sideways speed";
+    EXPECT_NEAR(player.velocity().z, 0.0f, 0.05f) << "against the edge only the sideways part remains";
+    EXPECT_NEAR(player.velocity().x, push.x, 0.3f);
+
+    // Released: without a path it comes to rest.
+    ctx.RunFrames(30);
+    EXPECT_LT(player.velocity().magnitude(), 1e-3f);
+}
+
+struct ArrivalCase {
+    const char* name;
+    float stoppingDistance;
+};
+
+class ArrivalTest : public NavMeshAgentTest, public ::testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(ArrivalTest, ArrivesAlongTheMeshAndReportsRemainingDistance) {
+    const float stop = GetParam().stoppingDistance;
+    GameObject& world = GameObject::Create("World");
+    Block(world.transform(), {0, -0.5f, 0}, {30, 1, 30});
+    Block(world.transform(), {0, 1, 0}, {1, 2, 16});  // a wall between start and goal
+    world.AddComponent<NavMeshSurface>().BuildNavMesh();
+    NavMeshAgent& agent = SpawnAgent({-8, 0, 0});
+    agent.stoppingDistance = stop;
+    const Vector3 goal{8, 0, 0};
+
+    ASSERT_TRUE(agent.SetDestination(goal));
+    EXPECT_FALSE(agent.pathPending());
+    EXPECT_TRUE(agent.hasPath());
+    float first = agent.remainingDistance();
+    // Around the wall's end (z = 8, kept half a unit away): at least twice the hypotenuse to (0, 8.5).
+    EXPECT_GT(first, 2 * std::sqrt(64.0f + 8.5f * 8.5f) - 0.3f);
+    EXPECT_LT(first, 2 * std::sqrt(64.0f + 9.5f * 9.5f));
+    EXPECT_GT(std::fabs(agent.steeringTarget().z), 8.0f) << "steering for the wall's end first";
+
+    float previous = first;
+    float fastest = 0;
+    Vector3 last = agent.transform().position();
+    int frames = 0;
+    for (; frames < 600; ++frames) {
+        ctx.RunFrame();
+        Vector3 p = agent.transform().position();
+        fastest = std::max(fastest, Vector3::Distance(p, last) * 60.0f);
+        last = p;
+        if (!agent.hasPath() || agent.velocity().magnitude() < 1e-4f) break;
+        EXPECT_LE(agent.remainingDistance(), previous + 1e-3f);
+        previous = agent.remainingDistance();
+    }
+    EXPECT_LE(fastest, agent.speed + 0.05f);
+    EXPECT_GT(frames, int((first - stop) / agent.speed * 60) - 5) << "it walked, not jumped";
+    if (stop == 0) {
+        EXPECT_FALSE(agent.hasPath());
+        EXPECT_EQ(agent.remainingDistance(), 0.0f);
+        EXPECT_LT(Vector3::Distance(agent.transform().position(), goal), 0.05f);
+    } else {
+        EXPECT_TRUE(agent.hasPath()) << "stopped short, the path stays";
+        EXPECT_LE(agent.remainingDistance(), stop + 0.05f);
+        EXPECT_GT(agent.remainingDistance(), stop - 0.5f);
+    }
+    EXPECT_LT(agent.velocity().magnitude(), 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArrivalTest,
+                         ::testing::Values(ArrivalCase{"OnTheSpot", 0.0f}, ArrivalCase{"StoppingDistance", 2.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NavMeshAgentTest, StopResumeWarpAndTeleports) {
+    BakeLayer("Level", {0, -0.5f, 0});
+    NavMeshAgent& agent = SpawnAgent({-5, 0, 0});
+    ASSERT_TRUE(agent.SetDestination({5, 0, 0}));
+    ctx.RunFrames(20);
+    agent.Stop();
+    ctx.RunFrames(20);
+    Vector3 held = agent.transform().position();
+    ctx.RunFrames(10);
+    EXPECT_LT(Vector3::Distance(agent.transform().position(), held), 1e-4f) << "a stopped agent stands";
+    EXPECT_TRUE(agent.hasPath());
+    agent.Resume();
+    ctx.RunFrames(180);
+    EXPECT_LT(Vector3::Distance(agent.transform().position(), {5, 0, 0}), 0.05f);
+
+    // Warp onto the mesh drops the path; a warp far off the mesh fails and leaves the agent.
+    agent.SetDestination({-5, 0, 0});
+    EXPECT_TRUE(agent.Warp({0, 0.3f, 3}));
+    EXPECT_FALSE(agent.hasPath());
+    EXPECT_NEAR(agent.transform().position().y, 0.0f, 0.02f);
+    EXPECT_FALSE(agent.Warp({40, 0, 0}));
+    EXPECT_NEAR(agent.transform().position().z, 3.0f, 1e-3f);
+
+    // Placing the object by hand (the player parked at a building) moves the agent there.
+    agent.transform().SetPosition({-3, 0, -3});
+    ctx.RunFrame();
+    EXPECT_LT(Vector3::Distance(agent.transform().position(), {-3, 0, -3}), 0.02f);
+    // A disabled agent's warp moves the object; enabling it stands it on the mesh there.
+    agent.SetEnabled(false);
+    EXPECT_TRUE(agent.Warp({4, 0.5f, 4}));
+    agent.SetEnabled(true);
+    EXPECT_LT(Vector3::Distance(agent.transform().position(), {4, 0, 4}), 0.02f);
+}
+
+TEST_F(NavMeshAgentTest, AgentsOnDifferentSurfacesWalkAtOnceAndGiveWay) {
+    BakeLayer("Site", {0, -3.5f, 0});  // a dig site's layer, 3 below ...
+    GameObject& world = GameObject::Create("World");
+    Block(world.transform(), {40, -0.5f, 0}, {20, 1, 20});  // ... and the world's ground beside it
+    world.AddComponent<NavMeshSurface>().BuildNavMesh();
+    NavMesh::SetAvoidancePredictionTime(0.5f);
+    EXPECT_FLOAT_EQ(NavMesh::avoidancePredictionTime(), 0.5f);
+
+    NavMeshAgent& digger = SpawnAgent({-5, -3, 0});
+    // Two walkers head straight at each other on the ground.
+    NavMeshAgent& east = SpawnAgent({33, 0, 0});
+    NavMeshAgent& west = SpawnAgent({47, 0, 0});
+    ASSERT_TRUE(digger.SetDestination({5, -3, 5}));
+    ASSERT_TRUE(east.SetDestination({47, 0, 0}));
+    ASSERT_TRUE(west.SetDestination({33, 0, 0}));
+    float closest = 100;
+    for (int frame = 0; frame < 400; ++frame) {
+        ctx.RunFrame();
+        closest = std::min(closest, Vector3::Distance(east.transform().position(), west.transform().position()));
+    }
+    EXPECT_LT(Vector3::Distance(digger.transform().position(), {5, -3, 5}), 0.05f);
+    EXPECT_LT(Vector3::Distance(east.transform().position(), {47, 0, 0}), 0.05f);
+    EXPECT_LT(Vector3::Distance(west.transform().position(), {33, 0, 0}), 0.05f);
+    EXPECT_GT(closest, 0.6f) << "they stepped aside instead of walking through each other";
+}
+
+}  // namespace
+}  // namespace platform
