@@ -127,7 +127,15 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
         platform::Input::SetDriver(std::make_shared<platform::InputTimelinePlayer>(std::move(timeline)));
     }
     std::unique_ptr<platform::InputRecorder> recorder;
-    if (!o.recordInput.empty()) recorder = std::make_unique<platform::InputRecorder>();
+    if (!o.recordInput.empty()) {
+        // Written as it happens, so a killed run keeps what was recorded.
+        recorder = std::make_unique<platform::InputRecorder>();
+        std::string error;
+        if (!recorder->OpenFile(o.recordInput, error)) {
+            std::fprintf(stderr, "dunmere: %s\n", error.c_str());
+            return 2;
+        }
+    }
     if (!o.screenshots.empty()) fs::create_directories(o.screenshots, ec);
     // The framework's host starts itself when the application has loaded, before the first scene.
     Tessaril::Core::InitializeOnLoad();
@@ -161,10 +169,6 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
         if (frontEnd->Screenshot(o.screenshot)) std::printf("screenshot: %s\n", o.screenshot.c_str());
     }
     if (!o.screenshots.empty()) std::printf("screenshots: %s (%d files)\n", o.screenshots.c_str(), shotIndex);
-    if (recorder) {
-        std::string error;
-        if (!recorder->Save(o.recordInput, error)) std::fprintf(stderr, "dunmere: %s\n", error.c_str());
-    }
     platform::Application::NotifyQuit();
     return platform::Application::exitCode();
 }

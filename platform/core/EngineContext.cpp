@@ -45,14 +45,14 @@ EngineContext* EngineContext::TryCurrent() { return g_current; }
 
 int EngineContext::AddHook(FramePhase phase, std::function<void()> hook) {
     int id = nextHookId_++;
-    hooks_[static_cast<int>(phase)].push_back({id, std::move(hook)});
+    hooks_[static_cast<int>(phase)].push_back({id, std::make_shared<std::function<void()>>(std::move(hook))});
     return id;
 }
 
 void EngineContext::RemoveHook(int id) {
     for (auto& list : hooks_)
         for (auto& h : list)
-            if (h.id == id) h.fn = nullptr;  // compacted when its phase next runs
+            if (h.id == id) h.fn.reset();  // compacted when its phase next runs
 }
 
 void EngineContext::PostToMainThread(std::function<void()> work) {
@@ -75,7 +75,7 @@ void EngineContext::RunPhase(FramePhase phase) {
     auto& list = hooks_[static_cast<int>(phase)];
     const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i)
-        if (list[i].fn) list[i].fn();
+        if (std::shared_ptr<std::function<void()>> fn = list[i].fn) (*fn)();
     std::erase_if(list, [](const Hook& h) { return !h.fn; });
 }
 

@@ -123,7 +123,8 @@ private:
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> owned_;
     struct Hook {
         int id;
-        std::function<void()> fn;
+        // Shared so that a hook that adds hooks to its own phase (and so grows the list) keeps running safely.
+        std::shared_ptr<std::function<void()>> fn;
     };
     std::vector<Hook> hooks_[static_cast<int>(FramePhase::Count)];
     int nextHookId_ = 1;

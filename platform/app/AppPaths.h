@@ -1,0 +1,28 @@
+#pragma once
+// Where the application's folders are by default: the data folder ($XDG_DATA_HOME/dunmere, else
+// ~/.local/share/dunmere), the cache folder ($XDG_CACHE_HOME/dunmere, else ~/.cache/dunmere) and the shipped
+// content (the build's DUNMERE_CONTENT_DIR, else "content" next to the executable, else ./content). Application
+// holds the folders in use; these are only the defaults.
+#include <filesystem>
+#include <string_view>
+
+namespace platform {
+
+struct AppPaths {
+    static constexpr const char* kFolderName = "dunmere";
+    // Files the engine itself keeps in the data folder (what a fresh start may remove). Copies moved aside as
+    // "<name>.corrupt-<time>" are the player's data and are not on the list.
+    static constexpr const char* kEngineDataFiles[] = {"kv.db",        "kv.db-wal",        "kv.db-shm",
+                                                       "analytics.db", "analytics.db-wal", "analytics.db-shm",
+                                                       "dunmere.log",  "dunmere.log.1"};
+
+    static std::filesystem::path DefaultDataDirectory();
+    static std::filesystem::path DefaultCacheDirectory();
+    static std::filesystem::path DefaultContentDirectory();
+
+    // Whether `name` is a relative path that stays inside its folder: no root, no "..", no empty or "."
+    // components, no backslashes or control characters. For names that come from content, servers or callers.
+    static bool IsSafeRelativePath(std::string_view name);
+};
+
+}  // namespace platform

@@ -1,0 +1,110 @@
+#include "platform/storage/SqliteKeyValueBackend.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+
+#include "platform/core/Debug.h"
+
+namespace platform {
+
+std::unique_ptr<SqliteKeyValueBackend> SqliteKeyValueBackend::Open(const std::filesystem::path& file) {
+    SqliteDatabase::OpenOptions options;
+    options.wal = true;
+    options.autoCheckpoint = false;  // WalCheckpointer does them off the main thread
+    options.schema = kSchema;
+    auto db = SqliteDatabase::OpenWithRecovery(file, options);
+    if (!db) return nullptr;
+    return std::unique_ptr<SqliteKeyValueBackend>(new SqliteKeyValueBackend(std::move(*db)));
+}
+
+SqliteKeyValueBackend::SqliteKeyValueBackend(SqliteDatabase db) : db_(std::move(db)), file_(db_.file()) {
+    upsert_ = db_.Prepare(kUpsert);
+    erase_ = db_.Prepare("DELETE FROM prefs WHERE key = ?1");
+    eraseAll_ = db_.Prepare("DELETE FROM prefs");
+    if (!checkpointer_.Start(file_, db_.handle())) {
+        // Without the helper thread the log must still be kept short; SQLite's own checkpoints do it, with stalls.
+        sqlite3_wal_autocheckpoint(db_.handle(), 1000);
+    }
+}
+
+SqliteKeyValueBackend::~SqliteKeyValueBackend() { Close(); }
+
+std::vector<std::pair<std::string, KeyValueStore::Value>> SqliteKeyValueBackend::LoadAll() {
+    std::vector<std::pair<std::string, KeyValueStore::Value>> entries;
+    SqliteDatabase::Statement select = db_.Prepare("SELECT key, type, value FROM prefs");
+    int skipped = 0;
+    int rc;
+    while ((rc = select.Step()) == SQLITE_ROW) {
+        std::string key = select.ColumnText(0);
+        const int64_t type = select.ColumnInt(1);
+        const int storage = select.ColumnType(2);
+        // Rows are ours, but the file is not sealed: anything unexpected is skipped rather than guessed at.
+        if (type == static_cast<int>(KeyValueStore::Type::Int) && storage == SQLITE_INTEGER) {
+            int64_t v = select.ColumnInt(2);
+            v = std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+            entries.emplace_back(std::move(key), KeyValueStore::Value(std::in_place_index<0>, static_cast<int>(v)));
+        } else if (type == static_cast<int>(KeyValueStore::Type::Float) &&
+                   (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+            entries.emplace_back(std::move(key), KeyValueStore::Value(std::in_place_index<1>,
+                                                                      static_cast<float>(select.ColumnDouble(2))));
+        } else if (type == static_cast<int>(KeyValueStore::Type::String) && storage == SQLITE_TEXT) {
+            entries.emplace_back(std::move(key), KeyValueStore::Value(std::in_place_index<2>, select.ColumnText(2)));
+        } else {
+            ++skipped;
+        }
+    }
+    if (rc != SQLITE_DONE) Debug::LogError("Key-value store " + Describe() + ": reading failed: " + db_.LastError());
+    if (skipped > 0)
+        Debug::LogWarning("Key-value store " + Describe() + ": skipped " + std::to_string(skipped) +
+                          " entries of an unknown form");
+    return entries;
+}
+
+bool SqliteKeyValueBackend::Put(std::string_view key, const KeyValueStore::Value& value) {
+    if (!upsert_.valid()) return false;
+    upsert_.Bind(1, key);
+    upsert_.Bind(2, static_cast<int64_t>(value.index()));
+    switch (value.index()) {
+        case 0:
+            upsert_.Bind(3, static_cast<int64_t>(std::get<0>(value)));
+            break;
+        case 1:
+            upsert_.Bind(3, static_cast<double>(std::get<1>(value)));
+            break;
+        default:
+            upsert_.Bind(3, std::string_view(std::get<2>(value)));
+            break;
+    }
+    return upsert_.Run() == SQLITE_DONE;
+}
+
+bool SqliteKeyValueBackend::Erase(std::string_view key) {
+    if (!erase_.valid()) return false;
+    erase_.Bind(1, key);
+    return erase_.Run() == SQLITE_DONE;
+}
+
+bool SqliteKeyValueBackend::EraseAll() { return eraseAll_.valid() && eraseAll_.Run() == SQLITE_DONE; }
+
+void SqliteKeyValueBackend::Flush() {
+    if (checkpointer_.running())
+        checkpointer_.CheckpointAndWait();
+    else if (db_.open())
+        sqlite3_wal_checkpoint_v2(db_.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+void SqliteKeyValueBackend::Close() {
+    if (!db_.open()) return;
+    checkpointer_.Stop();
+    upsert_ = {};
+    erase_ = {};
+    eraseAll_ = {};
+    // Leave a compact file behind: the log folded in and emptied. Failing that, the log is replayed next time.
+    sqlite3_wal_checkpoint_v2(db_.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    db_.Close();
+}
+
+std::string SqliteKeyValueBackend::Describe() const { return file_.string(); }
+
+}  // namespace platform

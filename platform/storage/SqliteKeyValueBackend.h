@@ -1,0 +1,48 @@
+#pragma once
+// The key-value store's SQLite backend: one table, prepared statements, one autocommit statement per write in WAL
+// mode, and checkpoints on a thread of their own (WalCheckpointer) so no write waits for one.
+#include <filesystem>
+#include <memory>
+
+#include "platform/storage/KeyValueStore.h"
+#include "platform/storage/SqliteDatabase.h"
+#include "platform/storage/WalCheckpointer.h"
+
+namespace platform {
+
+class SqliteKeyValueBackend : public KeyValueStore::Backend {
+public:
+    // The table of every store file; also what the benchmark's bare upsert runs against.
+    static constexpr const char* kSchema =
+        "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+        "SELECT key, type, value FROM prefs LIMIT 0;";
+    static constexpr const char* kUpsert =
+        "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+        "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+
+    // Opens (or recovers, see SqliteDatabase::OpenWithRecovery) the store file; null when no file can be made.
+    static std::unique_ptr<SqliteKeyValueBackend> Open(const std::filesystem::path& file);
+    ~SqliteKeyValueBackend() override;
+
+    std::vector<std::pair<std::string, KeyValueStore::Value>> LoadAll() override;
+    bool Put(std::string_view key, const KeyValueStore::Value& value) override;
+    bool Erase(std::string_view key) override;
+    bool EraseAll() override;
+    void Flush() override;
+    void Close() override;
+    std::string Describe() const override;
+
+    const WalCheckpointer& checkpointer() const { return checkpointer_; }
+
+private:
+    explicit SqliteKeyValueBackend(SqliteDatabase db);
+
+    SqliteDatabase db_;
+    SqliteDatabase::Statement upsert_;
+    SqliteDatabase::Statement erase_;
+    SqliteDatabase::Statement eraseAll_;
+    WalCheckpointer checkpointer_;
+    std::filesystem::path file_;
+};
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+// A picture for images: a texture file (relative to the content folder) or a region of one, with its size in
+// pixels. Sprites are data assets named in content:
+//   {"type": "Sprite", "name": "CoinIcon", "texture": "textures/ui/coin.png"}
+// The size is read from the PNG file when not given.
+#include <string>
+
+#include "platform/core/ScriptableObject.h"
+#include "platform/math/Vector.h"
+
+namespace platform {
+
+class Sprite : public ScriptableObject {
+public:
+    Sprite() = default;
+    ~Sprite() override;
+
+    std::string texture;        // path under the content folder
+    Vector2 offset;             // pixels from the texture's bottom-left corner (atlas regions)
+    Vector2 size;               // pixels; zero: the whole texture
+    float pixelsPerUnit = 100;  // > 0
+
+    // The size in pixels: `size`, or the texture's (from its PNG header), or zero when neither is known.
+    Vector2 pixelSize() const;
+    // Reads the width and height from a PNG file's header; false when it is not a readable PNG.
+    static bool ReadPngSize(const std::string& path, int& width, int& height);
+
+private:
+    mutable bool probed_ = false;
+    mutable Vector2 probedSize_;
+};
+
+}  // namespace platform
