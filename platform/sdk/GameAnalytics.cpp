@@ -10,6 +10,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
 #include "platform/sdk/AnalyticsRecorder.h"
+#include "platform/sdk/Sandbox.h"
 
 namespace platform {
 
@@ -19,27 +20,8 @@ GameAnalytics::State& CurrentState() { return EngineContext::Current().Get<GameA
 
 AnalyticsRecorder& Recorder() { return EngineContext::Current().Get<AnalyticsRecorder>(); }
 
-// The "gameanalytics" section of sandbox.json: the data folder's copy when there is one, else the content's.
-nlohmann::json SandboxSection() {
-    std::vector<std::filesystem::path> candidates;
-    if (Application::HasDataDirectory()) candidates.push_back(Application::persistentDataPath() / "sandbox.json");
-    candidates.push_back(Application::streamingAssetsPath() / "sandbox.json");
-    for (const auto& file : candidates) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) continue;
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false, /*ignore_comments=*/true);
-        if (doc.is_discarded() || !doc.is_object()) {
-            Debug::LogWarning("GameAnalytics: " + file.string() + " is not a JSON object; using default settings");
-            return nlohmann::json::object();
-        }
-        auto it = doc.find("gameanalytics");
-        return it != doc.end() && it->is_object() ? *it : nlohmann::json::object();
-    }
-    return nlohmann::json::object();
-}
+// The "gameanalytics" section of sandbox.json.
+nlohmann::json SandboxSection() { return Sandbox::Section("gameanalytics", "GameAnalytics"); }
 
 bool Flag(const nlohmann::json& section, const char* name) {
     auto it = section.find(name);

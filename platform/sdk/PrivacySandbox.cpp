@@ -1,5 +1,7 @@
 #include "platform/sdk/PrivacySandbox.h"
 
+#include "platform/sdk/Sandbox.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -20,26 +22,7 @@ struct OverrideState {
     std::optional<nlohmann::json> section;
 };
 
-nlohmann::json FileSection() {
-    std::vector<std::filesystem::path> candidates;
-    if (Application::HasDataDirectory()) candidates.push_back(Application::persistentDataPath() / "sandbox.json");
-    candidates.push_back(Application::streamingAssetsPath() / "sandbox.json");
-    for (const auto& file : candidates) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) continue;
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false, /*ignore_comments=*/true);
-        if (doc.is_discarded() || !doc.is_object()) {
-            Debug::LogWarning("Sandbox: " + file.string() + " is not a JSON object; privacy stand-ins use defaults");
-            return nlohmann::json::object();
-        }
-        auto it = doc.find(PrivacySandbox::kSection);
-        return it != doc.end() && it->is_object() ? *it : nlohmann::json::object();
-    }
-    return nlohmann::json::object();
-}
+nlohmann::json FileSection() { return Sandbox::Section(PrivacySandbox::kSection, "Sandbox (privacy)"); }
 
 nlohmann::json Part(const char* name) {
     nlohmann::json section = PrivacySandbox::Section();
