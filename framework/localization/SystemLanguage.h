@@ -1,0 +1,66 @@
+#pragma once
+// The device languages the localization can start from, by the names its configuration uses ("German",
+// "ChineseSimplified"), and the language of a device locale.
+#include <string_view>
+
+#include <unicode/locid.h>
+
+namespace Tessaril::Localization {
+
+enum class SystemLanguage {
+    Afrikaans = 0,
+    Arabic = 1,
+    Basque = 2,
+    Belarusian = 3,
+    Bulgarian = 4,
+    Catalan = 5,
+    Chinese = 6,
+    Czech = 7,
+    Danish = 8,
+    Dutch = 9,
+    English = 10,
+    Estonian = 11,
+    Faroese = 12,
+    Finnish = 13,
+    French = 14,
+    German = 15,
+    Greek = 16,
+    Hebrew = 17,
+    Hungarian = 18,
+    Icelandic = 19,
+    Indonesian = 20,
+    Italian = 21,
+    Japanese = 22,
+    Korean = 23,
+    Latvian = 24,
+    Lithuanian = 25,
+    Norwegian = 26,
+    Polish = 27,
+    Portuguese = 28,
+    Romanian = 29,
+    Russian = 30,
+    SerboCroatian = 31,
+    Slovak = 32,
+    Slovenian = 33,
+    Spanish = 34,
+    Swedish = 35,
+    Thai = 36,
+    Turkish = 37,
+    Ukrainian = 38,
+    Vietnamese = 39,
+    ChineseSimplified = 40,
+    ChineseTraditional = 41,
+    Unknown = 42,
+    Hindi = 43,
+};
+
+struct SystemLanguages {
+    static std::string_view Name(SystemLanguage language);
+    // The language of a locale; Chinese by script (Hans or Hant, from the likely script of its region when it
+    // names none). Unknown for the root locale and languages not listed.
+    static SystemLanguage FromLocale(const icu::Locale& locale);
+    // The same from a culture name ("de-DE"); Unknown for the invariant (empty) culture.
+    static SystemLanguage FromCultureName(std::string_view cultureName);
+};
+
+}  // namespace Tessaril::Localization
