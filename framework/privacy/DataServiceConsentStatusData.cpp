@@ -4,8 +4,8 @@
 
 namespace Tessaril::Privacy {
 
-// There is no data service in this program, so no instance ever exists; the members below only complete the
-// interface.
+// The Data module is not installed in this program, so no instance ever exists; the members below only complete
+// the interface.
 DataServiceConsentStatusData::DataServiceConsentStatusData() { throw std::runtime_error(MissingDataModuleError); }
 
 platform::Task<> DataServiceConsentStatusData::WaitForInitialization() {

@@ -1,6 +1,7 @@
 #pragma once
-// Consent statuses kept in the framework's data service. This program has no data service, so creating this store
-// always fails with the explanation below; the key-value-store variant is the one configured.
+// Consent statuses kept in the framework's Data module. This program installs only the small local data service
+// that localization needs, not the Data module, so creating this store always fails with the explanation below;
+// the key-value-store variant is the one configured.
 #include "framework/privacy/IConsentStatusData.h"
 
 namespace Tessaril::Privacy {
