@@ -47,9 +47,18 @@ struct Options {
 };
 
 // Files and folders of the data directory that belong to Dunmere; --fresh removes these and nothing else.
-const char* const kOwnEntries[] = {"kv.db",         "kv.db-wal",      "kv.db-shm",    "analytics.db",
-                                   "analytics.db-wal", "analytics.db-shm", "dunmere.log", "dunmere.log.1",
-                                   "lastPatch.json", "lastCounterPatch.json", "Temp",   "AssetBundles"};
+const char* const kOwnEntries[] = {"kv.db",
+                                   "kv.db-wal",
+                                   "kv.db-shm",
+                                   "analytics.db",
+                                   "analytics.db-wal",
+                                   "analytics.db-shm",
+                                   "dunmere.log",
+                                   "dunmere.log.1",
+                                   "lastPatch.json",
+                                   "lastCounterPatch.json",
+                                   "Temp",
+                                   "AssetBundles"};
 
 void RemoveOwnFiles(const fs::path& dataDir) {
     for (const char* name : kOwnEntries) {

@@ -37,9 +37,8 @@ Behaviour::~Behaviour() {
 
 Ref<RoutineState> Behaviour::StartCoroutine(Routine routine) {
     if (!gameObject_ || !gameObject_->activeInHierarchy()) {
-        Debug::LogError("Coroutine couldn't be started because the game object '" + gameObject_->name() +
-                            "' is inactive!",
-                        this);
+        Debug::LogError(
+            "Coroutine couldn't be started because the game object '" + gameObject_->name() + "' is inactive!", this);
         return {};
     }
     return Ref<RoutineState>(EngineContext::Current().routines().Start(this, std::move(routine)));

@@ -36,9 +36,7 @@ std::vector<fs::path> JsonFiles(const fs::path& dir) {
 class AssetReader : public FieldReader {
 public:
     AssetReader(std::string file, const ContentDatabase& db) : file_(std::move(file)), db_(db) {}
-    void Error(const std::string& message) override {
-        errors.push_back(file_ + ": " + PathText() + ": " + message);
-    }
+    void Error(const std::string& message) override { errors.push_back(file_ + ": " + PathText() + ": " + message); }
     Object* FindAsset(std::string_view name, std::type_index type) override { return db_.FindAsset(name, type); }
 
 private:
@@ -136,7 +134,8 @@ void ContentDatabase::LoadAssets() {
                 Report(fileName + ": assets: expected a list");
                 continue;
             }
-            for (std::size_t i = 0; i < list.size(); ++i) descs.emplace_back("assets[" + std::to_string(i) + "]", list[i]);
+            for (std::size_t i = 0; i < list.size(); ++i)
+                descs.emplace_back("assets[" + std::to_string(i) + "]", list[i]);
         } else {
             descs.emplace_back("", *doc);
         }
@@ -157,7 +156,8 @@ void ContentDatabase::LoadAssets() {
                 continue;
             }
             for (auto [lo, hi] = byName_.equal_range(name); lo != hi; ++lo)
-                if (assets_[lo->second].type == info->type) Report(at + ": a " + info->name + " named '" + name + "' already exists");
+                if (assets_[lo->second].type == info->type)
+                    Report(at + ": a " + info->name + " named '" + name + "' already exists");
             std::unique_ptr<Object> obj = info->createAsset();
             obj->SetName(name);
             byName_.emplace(name, assets_.size());

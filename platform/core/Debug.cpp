@@ -21,10 +21,14 @@ SinkTable& Table() {
 
 std::string_view Debug::TypeName(LogType type) {
     switch (type) {
-        case LogType::Log: return "Info";
-        case LogType::Warning: return "Warning";
-        case LogType::Error: return "Error";
-        case LogType::Exception: return "Exception";
+        case LogType::Log:
+            return "Info";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Error:
+            return "Error";
+        case LogType::Exception:
+            return "Exception";
     }
     return "Info";
 }

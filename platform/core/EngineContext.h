@@ -39,7 +39,7 @@ class EngineContext {
 public:
     struct Options {
         uint32_t seed = 12345;
-        bool headless = true;          // fixed step and simulated real clock
+        bool headless = true;                 // fixed step and simulated real clock
         float fixedDeltaTime = 1.0f / 60.0f;  // seconds per headless frame, > 0
     };
 

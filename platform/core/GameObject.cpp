@@ -59,7 +59,8 @@ GameObject* GameObject::Find(std::string_view name) {
         std::string_view rootName = name.substr(0, slash);
         for (GameObject* r : scene.RootObjects())
             if (r->name() == rootName && r->activeInHierarchy())
-                if (Transform* t = r->transform().Find(name.substr(slash + 1)); t && t->gameObject().activeInHierarchy())
+                if (Transform* t = r->transform().Find(name.substr(slash + 1));
+                    t && t->gameObject().activeInHierarchy())
                     return &t->gameObject();
         return nullptr;
     }

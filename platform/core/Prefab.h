@@ -24,14 +24,11 @@ GameObject& Instantiate(const Prefab& prefab, Transform* parent = nullptr);
 GameObject& Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
 // Clones a live object and its children (components with registered field tables are copied field by field).
 GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
-GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
-                        Transform* parent = nullptr);
+GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
 
 // Clones the object of a component and returns the copy's matching component.
 template <class T>
-T& Instantiate(const T& original, Transform* parent = nullptr)
-    requires std::is_base_of_v<Component, T>
-{
+T& Instantiate(const T& original, Transform* parent = nullptr) requires std::is_base_of_v<Component, T> {
     GameObject& copy = Instantiate(original.gameObject(), parent);
     std::vector<T*> list;
     copy.GetComponents<T>(list);
@@ -42,9 +39,8 @@ T& Instantiate(const T& original, Transform* parent = nullptr)
     return *list.at(0);
 }
 template <class T>
-T& Instantiate(const T& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr)
-    requires std::is_base_of_v<Component, T>
-{
+T& Instantiate(const T& original, Vector3 position, Quaternion rotation,
+               Transform* parent = nullptr) requires std::is_base_of_v<Component, T> {
     T& copy = Instantiate(original, parent);
     copy.transform().SetPositionAndRotation(position, rotation);
     return copy;

@@ -18,8 +18,8 @@ public:
     Ref(T* target) : ptr_(target), life_(target ? target->life() : nullptr) {}
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::convertible_to<U*, T*>
-    Ref(const Ref<U>& other) : ptr_(other.get()), life_(other.get() ? other.get()->life() : nullptr) {}
+    requires std::convertible_to<U*, T*> Ref(const Ref<U>& other)
+        : ptr_(other.get()), life_(other.get() ? other.get()->life() : nullptr) {}
 
     T* get() const { return life_ && life_->alive ? ptr_ : nullptr; }
     T* operator->() const {

@@ -119,11 +119,16 @@ bool RoutineScheduler::Ready(const RoutineState& s) const {
     if (t.frameCount <= s.suspendedFrame) return false;
     switch (s.wait) {
         case WaitKind::None:
-        case WaitKind::NextFrame: return true;
-        case WaitKind::GameSeconds: return t.time + 1e-9 >= s.resumeAt;
-        case WaitKind::RealSeconds: return t.realtimeSinceStartup + 1e-9 >= s.resumeAt;
-        case WaitKind::Until: return !s.until || s.until();
-        case WaitKind::EndOfFrame: return false;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::GameSeconds:
+            return t.time + 1e-9 >= s.resumeAt;
+        case WaitKind::RealSeconds:
+            return t.realtimeSinceStartup + 1e-9 >= s.resumeAt;
+        case WaitKind::Until:
+            return !s.until || s.until();
+        case WaitKind::EndOfFrame:
+            return false;
     }
     return false;
 }

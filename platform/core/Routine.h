@@ -9,8 +9,8 @@
 //   co_await task;                        // a Task<T> (see Task.h); yields its result
 #include <coroutine>
 #include <functional>
-#include <utility>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Object.h"

@@ -73,7 +73,8 @@ class TaskCompletionSource {
 public:
     using Value = typename Task<T>::Value;
 
-    TaskCompletionSource() : state_(std::make_shared<typename Task<T>::State>()), context_(EngineContext::TryCurrent()) {}
+    TaskCompletionSource()
+        : state_(std::make_shared<typename Task<T>::State>()), context_(EngineContext::TryCurrent()) {}
 
     Task<T> task() const { return Task<T>(state_); }
 

@@ -11,8 +11,8 @@ struct TimeState {
     double time = 0;              // game seconds since start, at the start of this frame
     double unscaledTime = 0;
     double realtimeSinceStartup = 0;
-    int64_t frameCount = 0;     // the frame running, or the next one between frames
-    bool inFrame = false;       // whether RunFrame is running
+    int64_t frameCount = 0;    // the frame running, or the next one between frames
+    bool inFrame = false;      // whether RunFrame is running
     int targetFrameRate = 60;  // frames per second the windowed loop paces to; -1 = as fast as possible
 };
 

@@ -68,7 +68,8 @@ void TypeInfo::ReadFields(void* self, const nlohmann::json& object, FieldReader&
         const std::string& key = it.key();
         if (key == "type") continue;  // the type tag of the surrounding description
         const FieldInfo* f = FindField(key);
-        if (!f && key == "enabled" && kind == TypeKind::Component) continue;  // the component's flag, read by the builder
+        if (!f && key == "enabled" && kind == TypeKind::Component)
+            continue;  // the component's flag, read by the builder
         PathScope scope(reader, key);
         if (!f) {
             reader.Error("unknown field of " + name);

@@ -36,7 +36,7 @@ struct TypeInfo {
     std::string fullName;  // with namespaces ("dunmere::DigArea")
     std::type_index type = typeid(void);
     TypeKind kind = TypeKind::Record;
-    std::function<Component*(GameObject&)> addComponent;  // components
+    std::function<Component*(GameObject&)> addComponent;   // components
     std::function<std::unique_ptr<Object>()> createAsset;  // data assets
     std::function<void*(Object*)> cast;                    // an engine object as this type, or null
     std::vector<FieldInfo> fields;
@@ -129,20 +129,20 @@ bool RegisterRecordType(const char* fullName, std::vector<FieldInfo> fields) {
 #define DUNMERE_CONCAT(a, b) DUNMERE_CONCAT_INNER(a, b)
 #define FIELD(member) ::platform::MakeField<Self>(#member, &Self::member)
 #define FIELD_AS(name, member) ::platform::MakeField<Self>(name, &Self::member)
-#define DUNMERE_COMPONENT(Type, ...)                                                        \
-    static const bool DUNMERE_CONCAT(dunmere_registered_, __LINE__) = [] {                  \
-        using Self = Type;                                                                  \
-        return ::platform::RegisterComponentType<Self>(#Type, {__VA_ARGS__});               \
+#define DUNMERE_COMPONENT(Type, ...)                                          \
+    static const bool DUNMERE_CONCAT(dunmere_registered_, __LINE__) = [] {    \
+        using Self = Type;                                                    \
+        return ::platform::RegisterComponentType<Self>(#Type, {__VA_ARGS__}); \
     }()
-#define DUNMERE_ASSET(Type, ...)                                                            \
-    static const bool DUNMERE_CONCAT(dunmere_registered_, __LINE__) = [] {                  \
-        using Self = Type;                                                                  \
-        return ::platform::RegisterAssetType<Self>(#Type, {__VA_ARGS__});                   \
+#define DUNMERE_ASSET(Type, ...)                                           \
+    static const bool DUNMERE_CONCAT(dunmere_registered_, __LINE__) = [] { \
+        using Self = Type;                                                 \
+        return ::platform::RegisterAssetType<Self>(#Type, {__VA_ARGS__});  \
     }()
-#define DUNMERE_RECORD(Type, ...)                                                           \
-    static const bool DUNMERE_CONCAT(dunmere_registered_, __LINE__) = [] {                  \
-        using Self = Type;                                                                  \
-        return ::platform::RegisterRecordType<Self>(#Type, {__VA_ARGS__});                  \
+#define DUNMERE_RECORD(Type, ...)                                          \
+    static const bool DUNMERE_CONCAT(dunmere_registered_, __LINE__) = [] { \
+        using Self = Type;                                                 \
+        return ::platform::RegisterRecordType<Self>(#Type, {__VA_ARGS__}); \
     }()
 
 namespace platform {

@@ -46,8 +46,8 @@ bool PngSize(const fs::path& file, int& w, int& h) {
 TEST(ExecutableTest, ScreenshotOptionsWritePngsOffScreen) {
     platform::test::TempDir dir;
     fs::path shot = dir.path() / "one.png", series = dir.path() / "series";
-    RunResult r = Dunmere("--headless --data-dir " + (dir.path() / "data").string() + " --frames 20 --width 180 --height 320 --screenshot " +
-                    shot.string());
+    RunResult r = Dunmere("--headless --data-dir " + (dir.path() / "data").string() +
+                          " --frames 20 --width 180 --height 320 --screenshot " + shot.string());
     ASSERT_EQ(r.code, 0) << r.out;
     int w = 0, h = 0;
     if (r.out.find("no picture") != std::string::npos) GTEST_SKIP() << "no off-screen GL here: " << r.out;
@@ -55,8 +55,8 @@ TEST(ExecutableTest, ScreenshotOptionsWritePngsOffScreen) {
     EXPECT_EQ(w, 180);
     EXPECT_EQ(h, 320);
 
-    r = Dunmere("--headless --data-dir " + (dir.path() / "data").string() + " --seconds 2 --width 90 --height 160 --screenshots " +
-                series.string() + " --every 0.5");
+    r = Dunmere("--headless --data-dir " + (dir.path() / "data").string() +
+                " --seconds 2 --width 90 --height 160 --screenshots " + series.string() + " --every 0.5");
     ASSERT_EQ(r.code, 0) << r.out;
     int count = 0;
     for (auto& e : fs::directory_iterator(series)) count += e.path().extension() == ".png";

@@ -47,17 +47,38 @@ void FrontEnd::Draw() {
 namespace {
 bool KeyFor(SDL_Keycode sym, KeyCode& out) {
     switch (sym) {
-        case SDLK_w: out = KeyCode::W; return true;
-        case SDLK_a: out = KeyCode::A; return true;
-        case SDLK_s: out = KeyCode::S; return true;
-        case SDLK_d: out = KeyCode::D; return true;
-        case SDLK_UP: out = KeyCode::UpArrow; return true;
-        case SDLK_LEFT: out = KeyCode::LeftArrow; return true;
-        case SDLK_DOWN: out = KeyCode::DownArrow; return true;
-        case SDLK_RIGHT: out = KeyCode::RightArrow; return true;
-        case SDLK_SPACE: out = KeyCode::Space; return true;
-        case SDLK_RETURN: out = KeyCode::Return; return true;
-        default: return false;
+        case SDLK_w:
+            out = KeyCode::W;
+            return true;
+        case SDLK_a:
+            out = KeyCode::A;
+            return true;
+        case SDLK_s:
+            out = KeyCode::S;
+            return true;
+        case SDLK_d:
+            out = KeyCode::D;
+            return true;
+        case SDLK_UP:
+            out = KeyCode::UpArrow;
+            return true;
+        case SDLK_LEFT:
+            out = KeyCode::LeftArrow;
+            return true;
+        case SDLK_DOWN:
+            out = KeyCode::DownArrow;
+            return true;
+        case SDLK_RIGHT:
+            out = KeyCode::RightArrow;
+            return true;
+        case SDLK_SPACE:
+            out = KeyCode::Space;
+            return true;
+        case SDLK_RETURN:
+            out = KeyCode::Return;
+            return true;
+        default:
+            return false;
     }
 }
 }  // namespace
@@ -78,7 +99,9 @@ void FrontEnd::PollEvents() {
     while (SDL_PollEvent(&e)) {
         KeyCode key;
         switch (e.type) {
-            case SDL_QUIT: running_ = false; break;
+            case SDL_QUIT:
+                running_ = false;
+                break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) running_ = false;
                 if (KeyFor(e.key.keysym.sym, key)) Input::SetKey(key, true);
@@ -105,7 +128,8 @@ void FrontEnd::PollEvents() {
                     Application::NotifyPause(false);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     if (Application::quitRequested()) running_ = false;

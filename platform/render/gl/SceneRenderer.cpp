@@ -13,8 +13,8 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderState.h"
-#include "platform/render/Screen.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
 namespace platform::gl {
@@ -102,7 +102,9 @@ struct Plane {
 void ExtractFrustum(const Matrix4x4& m, Plane out[6]) {
     auto row = [&](int i) { return Plane{m.m[0][i], m.m[1][i], m.m[2][i], m.m[3][i]}; };
     Plane r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-    auto add = [](Plane p, Plane q, float s) { return Plane{p.a + s * q.a, p.b + s * q.b, p.c + s * q.c, p.d + s * q.d}; };
+    auto add = [](Plane p, Plane q, float s) {
+        return Plane{p.a + s * q.a, p.b + s * q.b, p.c + s * q.c, p.d + s * q.d};
+    };
     out[0] = add(r3, r0, 1);
     out[1] = add(r3, r0, -1);
     out[2] = add(r3, r1, 1);
@@ -402,8 +404,8 @@ void SceneRenderer::DrawParticles(const Matrix4x4& viewProj, const Camera& camer
     glUniform3f(particles_.Uniform("uRight"), right.x, right.y, right.z);
     glUniform3f(particles_.Uniform("uUp"), up.x, up.y, up.z);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
-                 particleData_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)), particleData_.data(),
+                 GL_STREAM_DRAW);
     glBindVertexArray(quadVao_);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particleData_.size() / 8));
     ++drawCalls_;

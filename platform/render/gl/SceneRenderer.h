@@ -36,7 +36,7 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0;
         std::vector<std::pair<int, int>> ranges;  // per sub-mesh: first vertex, vertex count
-        float radius = 1;                           // bounding sphere around the origin
+        float radius = 1;                         // bounding sphere around the origin
         Vector3 centre;
     };
     struct Instance {

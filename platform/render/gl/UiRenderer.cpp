@@ -62,8 +62,9 @@ void main() {
 std::vector<Vector2> ClipToUnitSquare(std::vector<Vector2> poly) {
     auto clip = [](const std::vector<Vector2>& in, int axis, float bound, bool keepBelow) {
         std::vector<Vector2> out;
-        auto inside = [&](Vector2 p) { return keepBelow ? p[static_cast<std::size_t>(axis)] <= bound
-                                                        : p[static_cast<std::size_t>(axis)] >= bound; };
+        auto inside = [&](Vector2 p) {
+            return keepBelow ? p[static_cast<std::size_t>(axis)] <= bound : p[static_cast<std::size_t>(axis)] >= bound;
+        };
         for (std::size_t i = 0; i < in.size(); ++i) {
             Vector2 a = in[i], b = in[(i + 1) % in.size()];
             bool ia = inside(a), ib = inside(b);

@@ -45,8 +45,8 @@ private:
         int left, top, width, height;  // bitmap placement in pixels, top from the baseline
         bool valid;
     };
-    void Quad(float x0, float y0, float x1, float y1, Color c, float mode, float u0 = 0, float v0 = 0,
-              float u1 = 1, float v1 = 1);
+    void Quad(float x0, float y0, float x1, float y1, Color c, float mode, float u0 = 0, float v0 = 0, float u1 = 1,
+              float v1 = 1);
     void Triangle(Vector2 a, Vector2 b, Vector2 c, Color col);
     void DrawImage(const Image& image, const UIElement& e);
     void DrawText(Text& text, const UIElement& e);

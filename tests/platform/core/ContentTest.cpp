@@ -65,9 +65,7 @@ protected:
         fs::remove_all(root);
         Debug::SetPrintToStderr(true);
     }
-    void Write(const std::string& rel, const std::string& text) {
-        std::ofstream(root / rel) << text;
-    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
     EngineContext ctx;
     fs::path root;
 };
@@ -151,10 +149,10 @@ TEST_F(ContentTest, InstantiateClonesFieldsAndPointsInternalReferencesAtTheCopy)
     ASSERT_NE(copiedSign, nullptr);
     EXPECT_EQ(copiedSign->text, "cloned");
     EXPECT_FALSE(copiedSign->enabled());
-    EXPECT_EQ(copiedSign->target.get(), &copy);                             // inside the tree: the copy
-    EXPECT_EQ(copiedSign->partner.get(), outside.GetComponent<Sign>());    // outside: unchanged
-    EXPECT_EQ(copiedSign->palette.get(), palette.get());                   // assets made in code too
-    EXPECT_EQ(copiedSign->textAtAwake, "");                                 // inactive copy has not woken yet
+    EXPECT_EQ(copiedSign->target.get(), &copy);                          // inside the tree: the copy
+    EXPECT_EQ(copiedSign->partner.get(), outside.GetComponent<Sign>());  // outside: unchanged
+    EXPECT_EQ(copiedSign->palette.get(), palette.get());                 // assets made in code too
+    EXPECT_EQ(copiedSign->textAtAwake, "");                              // inactive copy has not woken yet
     copy.SetActive(true);
     EXPECT_EQ(copiedSign->textAtAwake, "Original(Clone)");
 }

@@ -89,8 +89,8 @@ TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivationAndDisabledBehaviourSt
     EXPECT_EQ(log.back(), "A.OnDisable");
     r.SetEnabled(true);
     ctx.RunFrame();
-    EXPECT_EQ(log, (std::vector<std::string>{"A.Awake", "A.OnEnable", "A.OnDisable", "A.OnEnable", "A.Start",
-                                             "A.Update"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"A.Awake", "A.OnEnable", "A.OnDisable", "A.OnEnable", "A.Start", "A.Update"}));
 }
 
 TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenAndDestroyIsDeferred) {

@@ -64,7 +64,7 @@ TEST_F(SceneRendererTest, ClearColourAndARedCubeAtTheCentre) {
     EXPECT_LT(centre.g, 30);
     EXPECT_LT(centre.b, 30);
     EXPECT_EQ(At(px, gl->width(), 2, 2).b, 255);  // the cube does not cover the corner
-    EXPECT_EQ(renderer.lastDrawCalls(), 2);        // the cube's top and its sides
+    EXPECT_EQ(renderer.lastDrawCalls(), 2);       // the cube's top and its sides
 }
 
 TEST_F(SceneRendererTest, LitTopFaceFacesTheLightAndCulledObjectsCostNothing) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <GLES3/gl3.h>
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Screen.h"
-#include <GLES3/gl3.h>
 
 #include "platform/render/gl/GlContext.h"
 #include "platform/render/gl/UiRenderer.h"
