@@ -21,9 +21,11 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 }
 
 Quaternion Quaternion::normalized() const {
-    float m = std::sqrt(x * x + y * y + z * z + w * w);
-    if (m < 1e-12f) return identity();
-    return {x / m, y / m, z / m, w / m};
+    float sq = x * x + y * y + z * z + w * w;
+    if (sq < 1e-24f) return identity();
+    if (std::fabs(sq - 1.0f) < 1e-7f) return *this;  // already unit: every SetRotation passes here
+    float inv = 1.0f / std::sqrt(sq);
+    return {x * inv, y * inv, z * inv, w * inv};
 }
 
 Vector3 Quaternion::operator*(Vector3 v) const {

@@ -1,0 +1,13 @@
+#include "platform/tween/DOVirtual.h"
+
+namespace platform {
+
+Tween DOVirtual::DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale) {
+    TweenRecord& r = TweenManager::Current().Create(TweenKind::Callback, 0.0f);
+    r.delay = delay > 0.0f ? delay : 0.0f;
+    r.unscaled = ignoreTimeScale;
+    r.action = std::move(callback);
+    return Tween(r.id());
+}
+
+}  // namespace platform
