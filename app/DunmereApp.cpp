@@ -164,11 +164,12 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
             frontEnd->PollEvents();
             if (!frontEnd->running()) break;
         }
+        const double frameTime = t.time;  // the game time this frame draws
         ctx.RunFrame();
         if (platform::Application::quitRequested()) break;
-        if (frontEnd && !o.screenshots.empty() && t.time + 1e-9 >= nextShot) {
+        if (frontEnd && !o.screenshots.empty() && frameTime + 1e-9 >= nextShot) {
             char name[64];
-            std::snprintf(name, sizeof name, "frame-%04d-%07.2fs.png", shotIndex++, t.time);
+            std::snprintf(name, sizeof name, "frame-%04d-%07.2fs.png", shotIndex++, frameTime);
             frontEnd->Screenshot((fs::path(o.screenshots) / name).string());
             nextShot += o.every;
         }

@@ -31,6 +31,8 @@ void PrintValue(const platform::KeyValueStore& store, const std::string& key) {
 PrefsCommand::PrefsCommand(CLI::App& app) {
     prefs_ = app.add_subcommand("prefs", "Read or change the key-value store of the data directory");
     prefs_->require_subcommand(1);
+    // The game's own options (--data-dir) may follow the subcommand.
+    prefs_->fallthrough();
     list_ = prefs_->add_subcommand("list", "Every key with its type and value");
     get_ = prefs_->add_subcommand("get", "One key");
     get_->add_option("key", key_)->required();
@@ -44,6 +46,7 @@ PrefsCommand::PrefsCommand(CLI::App& app) {
     f->excludes(t);
     delete_ = prefs_->add_subcommand("delete", "Remove a key");
     delete_->add_option("key", key_)->required();
+    for (CLI::App* sub : {list_, get_, set_, delete_}) sub->fallthrough();
 }
 
 bool PrefsCommand::selected() const { return prefs_->parsed(); }

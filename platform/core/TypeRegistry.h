@@ -184,7 +184,8 @@ void FieldCodec<Ref<T>>::Read(Ref<T>& out, const nlohmann::json& v, FieldReader&
         }
         Object* asset = r.FindAsset(v.get<std::string>(), typeid(T));
         if (!asset) {
-            r.Error("no " + ShortTypeName(typeid(T).name()) + " asset named '" + v.get<std::string>() + "'");
+            const TypeInfo* info = TypeRegistry::Of<T>();
+            r.Error("no " + (info ? info->name : std::string("such")) + " asset named '" + v.get<std::string>() + "'");
             return;
         }
         out = Ref<T>(dynamic_cast<T*>(asset));

@@ -46,6 +46,9 @@ bool PngSize(const fs::path& file, int& w, int& h) {
 TEST(ExecutableTest, ScreenshotOptionsWritePngsOffScreen) {
     platform::test::TempDir dir;
     fs::path shot = dir.path() / "one.png", series = dir.path() / "series";
+    // Consent answered already: the first-launch popup would hold game time, and so the series.
+    for (const char* key : {"consent_status_PrivacyPolicy", "consent_status_Analytics"})
+        ASSERT_EQ(Dunmere(std::string("prefs set ") + key + " 1 --data-dir " + (dir.path() / "data").string()).code, 0);
     RunResult r = Dunmere("--headless --data-dir " + (dir.path() / "data").string() +
                           " --frames 20 --width 180 --height 320 --screenshot " + shot.string());
     ASSERT_EQ(r.code, 0) << r.out;
@@ -89,6 +92,7 @@ TEST(ExecutableTest, CheckContentPassesOnTheShippedContentAndNamesProblemsInABro
     EXPECT_EQ(ok.code, 0) << ok.out;
     platform::test::TempDir dir;
     fs::copy(DUNMERE_CONTENT_DIR, dir.path() / "content", fs::copy_options::recursive);
+    fs::create_directories(dir.path() / "content" / "scenes");
     std::ofstream(dir.path() / "content" / "scenes" / "Broken.json")
         << R"({"objects": [{"name": "X", "components": [{"type": "NoSuchComponent"}]}]})";
     RunResult bad = Dunmere("--check-content --content " + (dir.path() / "content").string());

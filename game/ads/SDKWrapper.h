@@ -1,0 +1,51 @@
+#pragma once
+// The game's one door to advertisements: a rewarded video whose reward the game grants itself in FinishedAction,
+// and an interstitial between two moments of play (the placements are listed below). The requests go to the
+// installed backend (the publisher kit). With none installed nothing is ever shown: a rewarded request calls its
+// FailedAction and an interstitial request its CloseAction at once, inside the call, so every flow that waits on
+// an interstitial goes on and no reward is granted.
+//
+// The scene object registers as the scene's single instance (a newcomer removes only its component) and is kept
+// across scene loads; the static requests work with or without it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "game/ads/AdRequestBackend.h"
+#include "game/foundation/SceneSingleton.h"
+#include "platform/core/Component.h"
+
+namespace dunmere {
+
+class SDKWrapper : public platform::Behaviour, public SceneSingleton<SDKWrapper> {
+public:
+    using Action = AdRequestBackend::Action;
+
+    // Rewarded placements: the defaults of the callers' authored keys.
+    static constexpr const char* RewardedSellCanvas = "rewarded_sell_canvas";
+    static constexpr const char* DynamiteRewarded = "dynamite_rewarded";
+    static constexpr const char* GetX3Rewarded = "get_x3_rewarded";
+    static constexpr const char* UiContentRewarded = "ui_content_rewarded";
+    static constexpr const char* VipAreaRewarded = "vip_area_rewarded";
+    static constexpr const char* RewardedHireCanvas = "rewarded_hire_canvas";
+    // Interstitial placements.
+    static constexpr const char* MapUnlockInterstitial = "map_unlock_interstitial";
+    static constexpr const char* DigEnterInterstitial = "dig_enter_interstitial";
+    static constexpr const char* DigExitInterstitial = "dig_exit_interstitial";
+
+    static void ShowRewarded(std::string_view placementName, Action FinishedAction, Action SkippedAction,
+                             Action FailedAction);
+    static void ShowInterstitial(std::string_view placementName, Action CloseAction, Action FailedAction);
+    // True while a full-screen advertisement requested through the facade is pending.
+    static bool isAdVideoActive();
+
+    // Installs what answers the requests in the current engine context (null: nothing is ever shown).
+    static void SetBackend(std::shared_ptr<AdRequestBackend> backend);
+    static AdRequestBackend* Backend();
+
+protected:
+    void Awake() override;
+};
+
+}  // namespace dunmere

@@ -1,0 +1,71 @@
+#include "game/foundation/GamePlayManager.h"
+
+#include <string>
+
+#include "game/foundation/DataManager.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Scene.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/sdk/GameAnalytics.h"
+
+namespace dunmere {
+
+namespace {
+
+std::string LevelName(int level) { return "Level " + std::to_string(level); }
+
+}  // namespace
+
+void GamePlayManager::Awake() { RegisterInstance(DuplicateRemoval::Object); }
+
+// Every object takes its saved state in its own start step (unlocked buildings and bridges in place); the world is
+// baked one frame later, when all of them have.
+void GamePlayManager::Start() { StartCoroutine(BakeAfterStart()); }
+
+platform::Routine GamePlayManager::BakeAfterStart() {
+    co_await platform::NextFrame{};
+    RebuildNavmesh();
+}
+
+void GamePlayManager::RebuildNavmesh() {
+    if (surface)
+        surface->BuildNavMesh();
+    else
+        platform::Debug::LogError("GamePlayManager has no world surface to bake", this);
+}
+
+void GamePlayManager::GameStarted() {
+    OnGameStart();
+    platform::GameAnalytics::NewProgressionEvent(platform::GAProgressionStatus::Start,
+                                                 LevelName(DataManager::CurrentLevel()));
+}
+
+void GamePlayManager::SetConfettiParticle(platform::Vector3 pos) { StartCoroutine(ConfettiRoutine(pos)); }
+
+platform::Routine GamePlayManager::ConfettiRoutine(platform::Vector3 pos) {
+    for (int burst = 0; burst < 2; ++burst) {
+        if (ConfettiParticleObj) platform::Instantiate(*ConfettiParticleObj, pos, platform::Quaternion::identity());
+        co_await platform::WaitForSeconds{ConfettiInterval};
+    }
+}
+
+void GamePlayManager::LoadMainMenu(bool isWin) {
+    const int level = DataManager::CurrentLevel();
+    if (isWin) {
+        platform::GameAnalytics::NewProgressionEvent(platform::GAProgressionStatus::Complete, LevelName(level));
+        DataManager::SetCurrentLevel(level + 1);
+    } else {
+        platform::GameAnalytics::NewProgressionEvent(platform::GAProgressionStatus::Fail, LevelName(level));
+    }
+    DataManager::SetPlayerPlayCount(DataManager::PlayerPlayCount() + 1);
+    platform::SceneManager::LoadScene(GameSceneName);
+}
+
+MapInfo* GamePlayManager::GetMap(int index) const {
+    if (index < 0 || index >= static_cast<int>(MapList.size())) return nullptr;
+    return MapList[static_cast<std::size_t>(index)].get();
+}
+
+}  // namespace dunmere
+
+DUNMERE_COMPONENT(dunmere::GamePlayManager, FIELD(ConfettiParticleObj), FIELD(surface), FIELD(MapList));

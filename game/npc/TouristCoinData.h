@@ -1,0 +1,14 @@
+#pragma once
+// The authored income of the coins that tourists drop: its level is stored under "coinLevelKey" + Index.
+#include "platform/core/ScriptableObject.h"
+
+namespace dunmere {
+
+class TouristCoinData : public platform::ScriptableObject {
+public:
+    int Index = 0;          // keys the stored level; unique over tourist coin records
+    int defaultIncome = 0;  // the level when none is stored
+    int multiplier = 0;
+};
+
+}  // namespace dunmere

@@ -1,0 +1,103 @@
+#include "game/ui/TutorialManager.h"
+
+#include <string>
+
+#include "game/foundation/JSONDataHelper.h"
+#include "game/player/CameraController.h"
+#include "game/player/PlayerManager.h"
+#include "game/ui/TutorialArrow.h"
+#include "platform/core/Debug.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/storage/PlayerPrefs.h"
+
+namespace dunmere {
+
+void TutorialManager::Awake() {
+    if (!RegisterInstance(DuplicateRemoval::Object)) return;
+    for (const TutorialDataStruct& step : TutorialData) TutorialPointDic.try_emplace(step.Type, step.TutoArrowPoint);
+}
+
+void TutorialManager::Start() {
+    std::optional<TutorialCompletionData> stored;
+    if (platform::PlayerPrefs::HasKey(CompletionKey))
+        stored = JSONDataHelper::LoadData<TutorialCompletionData>(CompletionKey);
+    if (stored && stored->TypeList.size() == stored->IsCompletedList.size()) {
+        tutorialCompletionData = std::move(*stored);
+    } else {
+        // A record that cannot be read was logged by the reader; starting the tutorial over is the sound reading.
+        tutorialCompletionData = {};
+        for (std::size_t i = 0; i < TutorialData.size(); ++i) {
+            tutorialCompletionData.TypeList.push_back(static_cast<TutorialType>(i + 1));
+            tutorialCompletionData.IsCompletedList.push_back(false);
+        }
+        JSONDataHelper::SaveData(tutorialCompletionData, CompletionKey);
+    }
+    // A restart between the store's walkthrough and the upgrade's shows the upgrade arrow again.
+    if (IsCurrentTutoCompleted(TutorialType::Sell) && !IsCurrentTutoCompleted(TutorialType::Upgrade))
+        SpawnTutorialArrow(TutorialType::Upgrade);
+}
+
+int TutorialManager::Position(TutorialType type) const {
+    const auto& types = tutorialCompletionData.TypeList;
+    for (std::size_t i = 0; i < types.size() && i < tutorialCompletionData.IsCompletedList.size(); ++i)
+        if (types[i] == type) return static_cast<int>(i);
+    return -1;
+}
+
+bool TutorialManager::IsCurrentTutoCompleted(TutorialType type) const {
+    const int i = Position(type);
+    if (i < 0) {
+        platform::Debug::LogError("The tutorial record has no step " + std::to_string(static_cast<int>(type)), this);
+        return false;
+    }
+    return tutorialCompletionData.IsCompletedList[static_cast<std::size_t>(i)];
+}
+
+void TutorialManager::MarkCompletedInMemory(TutorialType type) {
+    if (const int i = Position(type); i >= 0)
+        tutorialCompletionData.IsCompletedList[static_cast<std::size_t>(i)] = true;
+}
+
+void TutorialManager::SaveCompletionData(TutorialType type) {
+    MarkCompletedInMemory(type);
+    OnDigAreaCheck(type);
+    JSONDataHelper::SaveData(tutorialCompletionData, CompletionKey);
+}
+
+void TutorialManager::SpawnTutorialArrow(TutorialType type) { StartCoroutine(ArrowAndFlyOver(type)); }
+
+void TutorialManager::DestroyArrow() {
+    if (tutoArrowObj) platform::Destroy(tutoArrowObj.get());
+}
+
+platform::Routine TutorialManager::ArrowAndFlyOver(TutorialType type) {
+    co_await platform::WaitForSeconds{ArrowDelay};
+    auto point = TutorialPointDic.find(type);
+    if (point == TutorialPointDic.end() || !point->second || !TutorialArrowTemplate) {
+        platform::Debug::LogError("No tutorial point or arrow for step " + std::to_string(static_cast<int>(type)),
+                                  this);
+        co_return;
+    }
+    const platform::Vector3 at = point->second->position() + platform::Vector3::up() * ArrowHeight;
+    platform::GameObject& arrow = platform::Instantiate(*TutorialArrowTemplate, at, platform::Quaternion::identity());
+    if (auto* animation = arrow.GetComponent<TutorialArrow>()) animation->PlayAnimation();
+    tutoArrowObj = &arrow;
+
+    CameraController* camera = CameraController::Instance();
+    PlayerManager* player = PlayerManager::Instance();
+    platform::GameObject& view = platform::GameObject::Create(CameraPointName);
+    view.transform().SetPositionAndRotation(at + CameraOffset,
+                                            camera ? camera->transform().rotation() : platform::Quaternion::identity());
+    platform::Ref<platform::GameObject> viewRef(&view);
+    if (player) player->DisableMovement(true);
+    if (camera) camera->SetTweenCamera(view.transform(), FlyOverTime);
+    co_await platform::WaitForSeconds{LookTime};
+    if (CameraController* back = CameraController::Instance()) back->SetCameraToPlayer(ReturnTime);
+    if (PlayerManager* again = PlayerManager::Instance()) again->DisableMovement(false);
+    if (viewRef) platform::Destroy(viewRef.get());
+}
+
+}  // namespace dunmere
+
+DUNMERE_RECORD(dunmere::TutorialDataStruct, FIELD(Type), FIELD(TutoArrowPoint));
+DUNMERE_COMPONENT(dunmere::TutorialManager, FIELD(TutorialData), FIELD(TutorialArrowTemplate));

@@ -1,0 +1,28 @@
+#pragma once
+// The holder of a dig site or town building: shows the locked plot while the holder's record is locked and the
+// built object once it is unlocked, popping the built object in with a short scale tween.
+#include "game/world/UnlockBuildingScriptable.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+
+namespace dunmere {
+
+class HolderAreaControl : public platform::Behaviour {
+public:
+    static constexpr float PopInDuration = 0.25f;  // seconds of the built object's scale-in
+
+    platform::Ref<dunmere::UnlockBuildingScriptable> UnlockBuildingScriptable;
+    int Index = 0;                                        // copied from the record when the holder wakes
+    platform::Ref<platform::GameObject> UnlocAreaObj;     // the locked plot with its trigger and signs
+    platform::Ref<platform::GameObject> BuildingAreaObj;  // the built object
+
+    // Shows the plot exactly when locked and the built object exactly when unlocked; an unlocked holder scales
+    // the built object from its current scale to one.
+    void SetCurrentAreaObj();
+    bool IsUnlock() const { return UnlockBuildingScriptable && UnlockBuildingScriptable->IsUnlock(); }
+
+protected:
+    void Awake() override;
+};
+
+}  // namespace dunmere

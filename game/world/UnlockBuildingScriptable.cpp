@@ -1,0 +1,22 @@
+#include "game/world/UnlockBuildingScriptable.h"
+
+#include "game/foundation/DataManager.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/storage/PlayerPrefs.h"
+
+namespace dunmere {
+
+int UnlockBuildingScriptable::CurrentUnlockAmount() const {
+    return platform::PlayerPrefs::GetInt(UnlockAmountKey(), DefaultUnlockAmount);
+}
+void UnlockBuildingScriptable::SetCurrentUnlockAmount(int amount) {
+    platform::PlayerPrefs::SetInt(UnlockAmountKey(), amount);
+}
+
+bool UnlockBuildingScriptable::IsUnlock() const { return DataManager::GetBool(UnlockBuildingKey(), false); }
+void UnlockBuildingScriptable::SetIsUnlock(bool unlocked) { DataManager::SetBool(UnlockBuildingKey(), unlocked); }
+
+}  // namespace dunmere
+
+DUNMERE_ASSET(dunmere::UnlockBuildingScriptable, FIELD(Name), FIELD(Index), FIELD(DefaultUnlockAmount),
+              FIELD(IncomeCurrency), FIELD(MiniatureObj));
