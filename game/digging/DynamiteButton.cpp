@@ -11,7 +11,9 @@
 
 namespace dunmere {
 
-void DynamiteButton::Start() {
+// Loaded when the buttons first wake, not when they start: the panel is hidden before its children start, and
+// the first entry into a site shows it and asks for the buttons in the same frame.
+void DynamiteButton::Awake() {
     usedDynamiteAreaIndexes =
         JSONDataHelper::LoadData<UsedDynamiteAreaIndexes>(UsedDynamiteKey).value_or(UsedDynamiteAreaIndexes{});
 }

@@ -22,7 +22,7 @@ public:
     void SetInteractable(bool isEnterDigArea);
 
 protected:
-    void Start() override;
+    void Awake() override;
 };
 
 }  // namespace dunmere

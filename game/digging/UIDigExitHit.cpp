@@ -6,7 +6,8 @@
 
 namespace dunmere {
 
-void UIDigExitHit::Start() {
+// Bound when it wakes: the panel is hidden before its children start, and shown again only inside a site.
+void UIDigExitHit::Awake() {
     if (!button) button = GetComponent<platform::Button>();
     if (button) onClick_ = button->onClick.Add([this] { OnDigExitHit(); });
 }

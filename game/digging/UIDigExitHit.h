@@ -15,7 +15,7 @@ public:
     void OnDigExitHit();
 
 protected:
-    void Start() override;
+    void Awake() override;
 
 private:
     platform::Subscription onClick_;

@@ -190,8 +190,10 @@ void UiRenderer::DrawImage(const Image& image, const UIElement& e) {
         Quad(pa.x, pa.y, pb.x, pb.y, c, 0);
         return;
     }
-    // Radial: a fan from the sweep's centre, each wedge clipped to the unit square.
+    // Radial: a fan from the sweep's centre, each wedge clipped to the unit square (a round sprite's full-circle
+    // fill stays inside its disc instead).
     Image::RadialSweep sweep = image.GetRadialSweep();
+    const bool disc = LooksRound(image.sprite()) && m == FillMethod::Radial360;
     float total = sweep.total * amount;
     int steps = std::max(2, static_cast<int>(std::ceil(total / 0.05f)));
     float a0 = std::atan2(sweep.start.y, sweep.start.x);
@@ -199,9 +201,10 @@ void UiRenderer::DrawImage(const Image& image, const UIElement& e) {
     for (int i = 0; i < steps; ++i) {
         float t0 = a0 + dir * total * static_cast<float>(i) / steps;
         float t1 = a0 + dir * total * static_cast<float>(i + 1) / steps;
-        std::vector<Vector2> wedge = {sweep.centre, sweep.centre + Vector2{std::cos(t0), std::sin(t0)} * 3.0f,
-                                      sweep.centre + Vector2{std::cos(t1), std::sin(t1)} * 3.0f};
-        std::vector<Vector2> poly = ClipToUnitSquare(wedge);
+        const float reach = disc ? 0.5f : 3.0f;
+        std::vector<Vector2> wedge = {sweep.centre, sweep.centre + Vector2{std::cos(t0), std::sin(t0)} * reach,
+                                      sweep.centre + Vector2{std::cos(t1), std::sin(t1)} * reach};
+        std::vector<Vector2> poly = disc ? wedge : ClipToUnitSquare(wedge);
         for (std::size_t k = 1; k + 1 < poly.size(); ++k) Triangle(map(poly[0]), map(poly[k]), map(poly[k + 1]), c);
     }
     ++quads_;

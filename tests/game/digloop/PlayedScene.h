@@ -1,0 +1,131 @@
+#pragma once
+// The shipped "GameScene", played as a person would: the store is prepared before the load, the joystick is
+// steered through the input driver (in world directions, turned by the camera's heading as the stick is) and
+// buttons are pressed through the event system.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/digging/DigArea.h"
+#include "game/digging/DigAreaControl.h"
+#include "game/digging/DigAreaInfo.h"
+#include "game/digging/DigAreaManager.h"
+#include "game/player/CameraController.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/PlayerMovement.h"
+#include "game/ui/UIGamePlay.h"
+#include "game/ui/UIManager.h"
+#include "game/world/HolderAreaControl.h"
+#include "platform/core/ContentDatabase.h"
+#include "platform/core/Debug.h"
+#include "platform/core/EngineContext.h"
+#include "platform/core/Scene.h"
+#include "platform/input/DirectInputDriver.h"
+#include "platform/input/Input.h"
+#include "platform/math/Mathf.h"
+
+namespace dunmere::digtest {
+
+class PlayedScene {
+public:
+    explicit PlayedScene(platform::EngineContext& ctx) : ctx_(ctx) {
+        platform::Debug::SetPrintToStderr(false);
+        ctx.Set<platform::ContentDatabase>(std::make_unique<platform::ContentDatabase>()).Load(DUNMERE_CONTENT_DIR);
+        driver = std::make_shared<platform::DirectInputDriver>();
+        platform::Input::SetDriver(driver);
+    }
+
+    // Loads the scene now and runs its first frame (every object started).
+    void Load() {
+        ctx_.scene().LoadNow("GameScene");
+        ctx_.RunFrame();
+    }
+    // Reloads as the game does (at the end of a frame) and runs the new scene's first frame.
+    void Reload() {
+        platform::SceneManager::LoadScene("GameScene");
+        ctx_.RunFrame();
+        ctx_.RunFrame();
+    }
+
+    PlayerMovement& player() const { return *PlayerManager::Instance()->PlayerMovement; }
+    platform::Vector3 position() const { return player().transform().position(); }
+
+    // The stick that walks the player along world direction (x, z), given the camera's heading.
+    platform::Vector2 StickFor(platform::Vector3 world) const {
+        const float yaw = CameraController::Instance()->transform().eulerAngles().y;
+        const float theta = -yaw * platform::Mathf::Deg2Rad;
+        const float c = std::cos(theta), s = std::sin(theta);
+        platform::Vector2 d{world.x * c + world.z * s, -world.x * s + world.z * c};
+        return d.normalized();
+    }
+    void Stick(platform::Vector2 v) { driver->stick = v; }
+    void Release() { driver->stick = platform::Vector2{}; }
+
+    // Steers to `target` (x and z) until it is within `reach`, `stop` says so, or `timeout` game seconds pass.
+    bool WalkTo(platform::Vector3 target, float reach, float timeout, const std::function<bool()>& stop = {}) {
+        const double until = platform::Time::time() + timeout;
+        while (platform::Time::time() < until) {
+            if (stop && stop()) {
+                Release();
+                return true;
+            }
+            platform::Vector3 to = target - position();
+            to.y = 0;
+            if (to.magnitude() <= reach) {
+                Release();
+                return true;
+            }
+            Stick(StickFor(to));
+            ctx_.RunFrame();
+        }
+        Release();
+        return false;
+    }
+
+    // Walks lanes across the site's pit until its current layer is finished (or `timeout` passes).
+    bool DigCurrentLayer(const DigArea& area, float timeout) {
+        const int layer = area.currentLevelIndex;
+        const platform::Vector3 centre = area.transform().position();
+        const auto done = [&] { return area.currentLevelIndex != layer; };
+        const double until = platform::Time::time() + timeout;
+        for (int pass = 0; !done() && platform::Time::time() < until; ++pass) {
+            for (float z = -7.0f; z <= 7.0f && !done(); z += 2.0f) {
+                const float x = (static_cast<int>(z + 7.0f) / 2 + pass) % 2 == 0 ? 7.3f : -7.3f;
+                WalkTo(centre + platform::Vector3{-x, 0, z}, 0.3f, 4, done);
+                WalkTo(centre + platform::Vector3{x, 0, z}, 0.3f, 4, done);
+            }
+        }
+        Release();
+        return done();
+    }
+
+    // The site of a holder Index, and its entry (which is inactive while the site is locked).
+    static DigAreaInfo* SiteInfo(int index) {
+        for (const auto& info : DigAreaManager::Instance()->DigAreaInfoList)
+            if (info && info->Index() == index) return info.get();
+        return nullptr;
+    }
+    static DigAreaControl* Entry(int index) {
+        DigAreaInfo* info = SiteInfo(index);
+        auto* holder = info ? info->GetComponentInParent<HolderAreaControl>() : nullptr;
+        return holder ? holder->GetComponentInChildren<DigAreaControl>(true) : nullptr;
+    }
+
+    // Walks onto the site's entry and stands there until the radial bar has teleported the player in; false if
+    // it never happened.
+    bool EnterSite(int index) {
+        DigAreaControl* entry = Entry(index);
+        if (!entry || !WalkTo(entry->transform().position(), 0.5f, 10)) return false;
+        const auto inside = [this] { return player().toolType == PlayerToolType::PickaxeTool; };
+        for (int frame = 0; frame < 120 && !inside(); ++frame) ctx_.RunFrame();
+        ctx_.RunFrame();
+        return inside();
+    }
+
+    std::shared_ptr<platform::DirectInputDriver> driver;
+
+private:
+    platform::EngineContext& ctx_;
+};
+
+}  // namespace dunmere::digtest
