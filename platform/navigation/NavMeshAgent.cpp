@@ -76,6 +76,22 @@ bool NavMeshAgent::Locate(Vector3 near, int& dataId, uint64_t& poly, Vector3& po
     return World().FindNearest(near, {across, std::max(2.0f, height), across}, state_->filter, dataId, poly, point);
 }
 
+void NavMeshAgent::SlideAlongSurface(NavMeshData& data, Vector3 target) {
+    State& s = *state_;
+    float from[3] = {position_.x, position_.y, position_.z};
+    float to[3] = {target.x, target.y, target.z};
+    dtPolyRef visited[16];
+    int nvisited = 0;
+    float result[3];
+    if (dtStatusSucceed(data.query()->moveAlongSurface(s.poly, from, to, &s.filter, result, visited, &nvisited, 16)) &&
+        nvisited > 0) {
+        s.poly = visited[nvisited - 1];
+        float h = result[1];
+        data.query()->getPolyHeight(s.poly, result, &h);
+        position_ = {result[0], h, result[2]};
+    }
+}
+
 void NavMeshAgent::Place(Vector3 meshPoint, uint64_t poly) {
     position_ = meshPoint;
     state_->poly = static_cast<dtPolyRef>(poly);
@@ -178,24 +194,13 @@ void NavMeshAgent::Move(Vector3 offset) {
     NavMeshData* data = isOnNavMesh() ? World().FindData(dataId_) : nullptr;
     if (!data) return;
     State& s = *state_;
-    float from[3] = {position_.x, position_.y, position_.z};
     float to[3] = {position_.x + offset.x, position_.y + offset.y, position_.z + offset.z};
     if (hasPath_) {
         s.corridor.movePosition(to, data->query(), &s.filter);
         position_ = FromArray(s.corridor.getPos());
         s.poly = s.corridor.getFirstPoly();
     } else {
-        dtPolyRef visited[16];
-        int nvisited = 0;
-        float result[3];
-        if (dtStatusSucceed(
-                data->query()->moveAlongSurface(s.poly, from, to, &s.filter, result, visited, &nvisited, 16)) &&
-            nvisited > 0) {
-            s.poly = visited[nvisited - 1];
-            float h = result[1];
-            data->query()->getPolyHeight(s.poly, result, &h);
-            position_ = {result[0], h, result[2]};
-        }
+        SlideAlongSurface(*data, position_ + offset);
     }
     remainingValid_ = false;
     WriteTransform(0.0f);
@@ -354,20 +359,7 @@ void NavMeshAgent::Integrate(float deltaTime) {
             s.poly = s.corridor.getFirstPoly();
         }
     } else if (step.sqrMagnitude() > 0) {
-        float from[3] = {position_.x, position_.y, position_.z};
-        float to[3] = {position_.x + step.x, position_.y, position_.z + step.z};
-        dtPolyRef visited[16];
-        int nvisited = 0;
-        float result[3];
-        // Slides along the mesh's edges instead of leaving it.
-        if (dtStatusSucceed(
-                data->query()->moveAlongSurface(s.poly, from, to, &s.filter, result, visited, &nvisited, 16)) &&
-            nvisited > 0) {
-            s.poly = visited[nvisited - 1];
-            float h = result[1];
-            data->query()->getPolyHeight(s.poly, result, &h);
-            position_ = {result[0], h, result[2]};
-        }
+        SlideAlongSurface(*data, {position_.x + step.x, position_.y, position_.z + step.z});
     }
     // The velocity is what the agent really did: sliding along an edge keeps only the part along it.
     if (deltaTime > 0) velocity_ = Flat(position_ - before) / deltaTime;

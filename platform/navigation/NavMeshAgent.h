@@ -17,6 +17,8 @@
 
 namespace platform {
 
+class NavMeshData;
+
 enum class ObstacleAvoidanceType {
     NoObstacleAvoidance = 0,
     LowQualityObstacleAvoidance = 1,
@@ -89,6 +91,8 @@ private:
     bool Bind(Vector3 near, bool logFailure);
     bool Plan(Vector3 target);
     void Place(Vector3 meshPoint, uint64_t poly);
+    // Moves along the surface towards `to` without leaving it (sliding along edges), following its height.
+    void SlideAlongSurface(NavMeshData& data, Vector3 to);
     void WriteTransform(float deltaTime);
     bool CanAvoid() const;
     float ComputeRemaining() const;
