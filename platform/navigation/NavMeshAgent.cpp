@@ -56,7 +56,8 @@ void NavMeshAgent::OnEnable() {
     seenVersion_ = world.version();
     hasPath_ = false;
     velocity_ = desired_ = Vector3::zero();
-    if (Bind(transform().position() - Vector3(0, baseOffset, 0), true)) WriteTransform(0.0f);
+    // With no mesh loaded yet (an agent enabled before the scene bakes) the agent binds quietly once one appears.
+    if (Bind(transform().position() - Vector3(0, baseOffset, 0), world.hasData())) WriteTransform(0.0f);
 }
 
 void NavMeshAgent::OnDisable() {

@@ -33,6 +33,7 @@ public:
     NavMeshData* FindData(int id) const;
     // Bumped whenever a mesh is added or removed, so agents re-check where they stand.
     int version() const { return version_; }
+    bool hasData() const { return !active_.empty(); }
 
     // The nearest point on any active mesh within `maxDistance` of `point` whose area is in `areaMask`.
     bool SamplePosition(Vector3 point, float maxDistance, int areaMask, NavMeshHit& hit) const;

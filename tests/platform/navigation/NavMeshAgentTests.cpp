@@ -136,6 +136,20 @@ TEST_F(NavMeshAgentTest, StopResumeWarpAndTeleports) {
     EXPECT_LT(Vector3::Distance(agent.transform().position(), {4, 0, 4}), 0.02f);
 }
 
+TEST_F(NavMeshAgentTest, AgentEnabledBeforeAnyMeshBindsQuietlyOnceOneIsBaked) {
+    LogCapture log;
+    NavMeshAgent& early = SpawnAgent({0, 0, 0});
+    EXPECT_FALSE(early.isOnNavMesh());
+    EXPECT_FALSE(log.Contains("not close enough")) << "no mesh at all yet is not the agent's fault";
+    BakeLayer("Level", {0, -0.5f, 0});
+    ctx.RunFrame();
+    EXPECT_TRUE(early.isOnNavMesh());
+
+    NavMeshAgent& stray = SpawnAgent({60, 0, 0});
+    EXPECT_FALSE(stray.isOnNavMesh());
+    EXPECT_TRUE(log.Contains(LogType::Warning, "not close enough")) << "far from an existing mesh still warns";
+}
+
 TEST_F(NavMeshAgentTest, AgentsOnDifferentSurfacesWalkAtOnceAndGiveWay) {
     BakeLayer("Site", {0, -3.5f, 0});  // a dig site's layer, 3 below ...
     GameObject& world = GameObject::Create("World");
