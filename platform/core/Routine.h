@@ -10,6 +10,7 @@
 #include <coroutine>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -132,16 +133,46 @@ struct WaitForSecondsRealtime {
 struct WaitForEndOfFrame {
     RoutineWaitAwaiter<> operator co_await() const { return {WaitKind::EndOfFrame}; }
 };
-struct WaitUntil {
-    std::function<bool()> predicate;
-    RoutineWaitAwaiter<> operator co_await() const { return {WaitKind::Until, 0, predicate}; }
+// Waits on a predicate, polled once per frame. GCC 12 keeps a second, bitwise copy of each temporary of a co_await
+// expression in the routine's frame and destroys both. So these awaitables own nothing in a destructor (the
+// predicate lives on the heap from construction until the wait takes it over), and a predicate that owns something
+// (a lambda capturing a shared_ptr or a string by value) must be a named local: `auto ready = [p] {...};
+// co_await WaitUntil{ready};`. Predicates capturing only references and plain values may be written in place.
+template <class F>
+constexpr bool kSafeInCoAwait =
+    std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>;
+struct RoutineUntilAwaiter {
+    std::function<bool()>* predicate;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept;
+    void await_resume() const noexcept {}
 };
-struct WaitWhile {
-    std::function<bool()> predicate;
-    RoutineWaitAwaiter<> operator co_await() const {
-        auto p = predicate;
-        return {WaitKind::Until, 0, [p] { return !p(); }};
+class WaitUntil {
+public:
+    template <class F>
+    WaitUntil(F&& predicate) : predicate_(new std::function<bool()>(std::forward<F>(predicate))) {
+        static_assert(kSafeInCoAwait<F>, "a predicate that owns its captures must be a named local (see above)");
     }
+    WaitUntil(const WaitUntil&) = delete;
+    WaitUntil& operator=(const WaitUntil&) = delete;
+    RoutineUntilAwaiter operator co_await() const { return {predicate_}; }
+
+private:
+    std::function<bool()>* predicate_;
+};
+class WaitWhile {
+public:
+    template <class F>
+    WaitWhile(F&& predicate)
+        : predicate_(new std::function<bool()>([p = std::forward<F>(predicate)]() mutable { return !p(); })) {
+        static_assert(kSafeInCoAwait<F>, "a predicate that owns its captures must be a named local (see above)");
+    }
+    WaitWhile(const WaitWhile&) = delete;
+    WaitWhile& operator=(const WaitWhile&) = delete;
+    RoutineUntilAwaiter operator co_await() const { return {predicate_}; }
+
+private:
+    std::function<bool()>* predicate_;
 };
 
 // Drives every running routine of an engine context.
@@ -177,6 +208,11 @@ void RoutineWaitAwaiter<P>::await_suspend(std::coroutine_handle<P> h) noexcept {
     RoutineState* s = h.promise().state;
     s->current = h;
     CurrentRoutineScheduler().Suspend(s, kind, seconds, std::move(until));
+}
+
+inline void RoutineUntilAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
+    std::unique_ptr<std::function<bool()>> owned(predicate);
+    RoutineWaitAwaiter<>{WaitKind::Until, 0, std::move(*owned)}.await_suspend(h);
 }
 
 }  // namespace platform

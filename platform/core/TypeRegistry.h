@@ -130,19 +130,19 @@ bool RegisterRecordType(const char* fullName, std::vector<FieldInfo> fields) {
 #define FIELD(member) ::platform::MakeField<Self>(#member, &Self::member)
 #define FIELD_AS(name, member) ::platform::MakeField<Self>(name, &Self::member)
 #define DUNMERE_COMPONENT(Type, ...)                                          \
-    static const bool DUNMERE_CONCAT(dunmere_registered_, __LINE__) = [] {    \
+    static const bool DUNMERE_CONCAT(dunmere_registered_, __COUNTER__) = [] { \
         using Self = Type;                                                    \
         return ::platform::RegisterComponentType<Self>(#Type, {__VA_ARGS__}); \
     }()
-#define DUNMERE_ASSET(Type, ...)                                           \
-    static const bool DUNMERE_CONCAT(dunmere_registered_, __LINE__) = [] { \
-        using Self = Type;                                                 \
-        return ::platform::RegisterAssetType<Self>(#Type, {__VA_ARGS__});  \
+#define DUNMERE_ASSET(Type, ...)                                              \
+    static const bool DUNMERE_CONCAT(dunmere_registered_, __COUNTER__) = [] { \
+        using Self = Type;                                                    \
+        return ::platform::RegisterAssetType<Self>(#Type, {__VA_ARGS__});     \
     }()
-#define DUNMERE_RECORD(Type, ...)                                          \
-    static const bool DUNMERE_CONCAT(dunmere_registered_, __LINE__) = [] { \
-        using Self = Type;                                                 \
-        return ::platform::RegisterRecordType<Self>(#Type, {__VA_ARGS__}); \
+#define DUNMERE_RECORD(Type, ...)                                             \
+    static const bool DUNMERE_CONCAT(dunmere_registered_, __COUNTER__) = [] { \
+        using Self = Type;                                                    \
+        return ::platform::RegisterRecordType<Self>(#Type, {__VA_ARGS__});    \
     }()
 
 namespace platform {

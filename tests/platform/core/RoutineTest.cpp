@@ -100,6 +100,28 @@ TEST_F(RoutineTest, NestedRoutineResumesItsParentAndWaitUntilPolls) {
     EXPECT_EQ(trace, (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
+Routine WaitOnOwner(std::shared_ptr<int> token, bool& ready, bool& done) {
+    // Predicates that own something (named, as they must be) and one written in place: each copy released once.
+    auto readyAndSet = [token, &ready] { return ready && *token == 7; };
+    co_await WaitUntil{readyAndSet};
+    auto notReady = [token, &ready] { return !ready; };
+    co_await WaitWhile{notReady};
+    co_await WaitUntil{[&ready] { return ready; }};
+    done = true;
+}
+
+TEST_F(RoutineTest, WaitPredicatesThatOwnTheirCapturesReleaseThemOnce) {
+    auto token = std::make_shared<int>(7);
+    bool ready = false, done = false;
+    host.StartCoroutine(WaitOnOwner(token, ready, done));
+    ctx.RunFrames(2);
+    EXPECT_FALSE(done);
+    ready = true;
+    ctx.RunFrames(4);  // one frame per wait
+    EXPECT_TRUE(done);
+    EXPECT_EQ(token.use_count(), 1) << "every copy the wait made was released, none twice";
+}
+
 Routine EndOfFrame(std::vector<std::string>& trace) {
     co_await WaitForEndOfFrame{};
     trace.push_back("end");
