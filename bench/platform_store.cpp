@@ -1,6 +1,7 @@
 // Key-value store: a write against a bare prepared SQLite upsert of the same value in the same run, the worst
 // write (checkpoints must not land on the writing thread), and a cached read.
-// Targets: write median <= 1.2 x the bare upsert's; no write over 0.5 ms; cached read <= 0.2 us.
+// Targets: write median <= 1.2 x the bare upsert's; no write over 0.5 ms; cached read <= 0.2 us. Beside them, a
+// batch of writes (one commit), and the worst writes set against a control measured in the same loop.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -230,6 +232,81 @@ void BM_NoiseFloor(benchmark::State& state) {
     Report(state, l, "");
 }
 
+// The writes of a finished dig layer: 23 rewrites of a 256-cube record, one by one or in a batch (one commit).
+void BM_StoreLayerRecords(benchmark::State& state) {
+    platform::Debug::SetPrintToStderr(false);
+    Scratch dir;
+    OpenStore open(dir.path() / "kv.db");
+    auto& store = open.store;
+    const bool batched = state.range(0) != 0;
+    std::string record = R"({"currentLevel":1,"DiggedCubeIndexes":[)";
+    for (int i = 0; i < 256; ++i) record += i ? ",false" : "false";
+    record += "]}";
+    Latencies l;
+    for (auto _ : state) {
+        l.Time([&] {
+            std::optional<platform::KeyValueStore::Batch> batch;
+            if (batched) batch.emplace(*store);
+            for (int i = 0; i < 23; ++i) {
+                record[record.size() - 3 - static_cast<std::size_t>(i) * 6] ^= 1;  // another cube each time
+                store->SetString("DigArea0", record);
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Report(state, l, "");
+}
+
+// Where the worst writes come from: each write is followed, in the same loop, by the control's 10 us of
+// computation, and every write over 0.5 ms is put down to what overlapped it: a log restart of the helper thread
+// (which holds the write lock while it syncs the new log's header), a checkpoint, or nothing of the store's (then
+// the scheduler or the disk). Slow controls in the same run measure the machine. Argument 1 paces the writes as
+// the game does (6 writes, then 10 ms).
+void BM_StoreWriteBesideControl(benchmark::State& state) {
+    platform::Debug::SetPrintToStderr(false);
+    Scratch dir;
+    OpenStore open(dir.path() / "kv.db");
+    auto& store = open.store;
+    const platform::WalCheckpointer& helper = open.backend->checkpointer();
+    const bool paced = state.range(0) != 0;
+    constexpr double kSlowUs = 500;
+    Latencies writes, controls;
+    int slow = 0, slowAtRestart = 0, slowAtCheckpoint = 0, slowControls = 0;
+    double worstUnexplained = 0;
+    volatile uint64_t sink = 0;
+    int value = 0;
+    for (auto _ : state) {
+        ++value;
+        const int64_t restarts = helper.restartsDone(), checkpoints = helper.checkpointsDone();
+        writes.Time([&] { store->SetInt("Currency", value); });
+        if (writes.us.back() > kSlowUs) {
+            ++slow;
+            if (helper.restartsDone() != restarts)
+                ++slowAtRestart;
+            else if (helper.checkpointsDone() != checkpoints)
+                ++slowAtCheckpoint;
+            else
+                worstUnexplained = std::max(worstUnexplained, writes.us.back());
+        }
+        controls.Time([&] {
+            const auto until = Clock::now() + std::chrono::microseconds(10);
+            uint64_t x = 0;
+            while (Clock::now() < until) x += 1;
+            sink = sink + x;
+        });
+        if (controls.us.back() > kSlowUs) ++slowControls;
+        if (paced && value % 6 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Report(state, writes, "write_");
+    Report(state, controls, "control_");
+    state.counters["slow_writes"] = slow;
+    state.counters["slow_at_restart"] = slowAtRestart;
+    state.counters["slow_at_checkpoint"] = slowAtCheckpoint;
+    state.counters["slow_unexplained_max_us"] = worstUnexplained;
+    state.counters["slow_controls"] = slowControls;
+    open.ReportLog(state);
+}
+
 void BM_StoreCachedReadInt(benchmark::State& state) {
     platform::Debug::SetPrintToStderr(false);
     Scratch dir;
@@ -260,6 +337,8 @@ BENCHMARK(BM_StoreVsBareInterleaved)->Iterations(30000)->Unit(benchmark::kMicros
 BENCHMARK(BM_StoreVsBarePaced)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreWriteMixed)->Iterations(30000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NoiseFloor)->Iterations(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreLayerRecords)->Arg(0)->Arg(1)->Iterations(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreWriteBesideControl)->Arg(0)->Arg(1)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreCachedReadInt);
 BENCHMARK(BM_StoreCachedReadShortText);
 

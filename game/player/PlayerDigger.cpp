@@ -20,6 +20,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
+#include "platform/storage/PlayerPrefs.h"
 
 namespace dunmere {
 
@@ -78,7 +79,9 @@ void PlayerDigger::DigCube(DigableCube& dc, bool isDiggedByDynamite) {
         if (cube && cube->isAlive) ++alive;
     if (static_cast<float>(alive) / static_cast<float>(layer.Cubes.size()) > LayerFinishedShare) return;
 
-    // The last few go at once; the last of them advances the site to the next layer.
+    // The last few go at once; the last of them advances the site to the next layer. What they store (a record
+    // per cube, the site's completion) is one commit, made when this call returns.
+    platform::PlayerPrefs::Batch batch;
     for (const auto& cube : layer.Cubes)
         if (cube && cube->isAlive) cube->CubeDigged();
 

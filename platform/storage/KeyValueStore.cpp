@@ -1,6 +1,7 @@
 #include "platform/storage/KeyValueStore.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Debug.h"
 #include "platform/storage/SqliteKeyValueBackend.h"
@@ -83,8 +84,14 @@ bool KeyValueStore::Set(std::string_view key, Value value) { return Store(key, s
 
 bool KeyValueStore::Store(std::string_view key, Value value) {
     std::lock_guard lock(mutex_);
+    const bool batching = backend_ && Batching();
+    if (batching) {
+        AddPending(key, value);
+    } else if (batchDepth_ > 0) {
+        DropPending(key);
+    }
     // The backend first: a value that reads back was offered to the disk, whatever the disk answered.
-    const bool stored = !backend_ || backend_->Put(key, value);
+    const bool stored = !backend_ || batching || backend_->Put(key, value);
     auto it = cache_.find(key);
     if (it != cache_.end())
         it->second = std::move(value);
@@ -101,9 +108,19 @@ bool KeyValueStore::HasKey(std::string_view key) const {
 
 bool KeyValueStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(mutex_);
+    return Erase(key);
+}
+
+bool KeyValueStore::Erase(std::string_view key) {
     auto it = cache_.find(key);
     if (it == cache_.end()) return true;
-    const bool stored = !backend_ || backend_->Erase(key);
+    const bool batching = backend_ && Batching();
+    if (batching) {
+        AddPending(key, std::nullopt);
+    } else if (batchDepth_ > 0) {
+        DropPending(key);
+    }
+    const bool stored = !backend_ || batching || backend_->Erase(key);
     cache_.erase(it);
     if (!stored) ReportWriteFailure("delete", key);
     return stored;
@@ -111,7 +128,16 @@ bool KeyValueStore::DeleteKey(std::string_view key) {
 
 bool KeyValueStore::DeleteAll() {
     std::lock_guard lock(mutex_);
-    const bool stored = !backend_ || backend_->EraseAll();
+    // Whatever the batch holds is wiped either way.
+    pending_.clear();
+    pendingIndex_.clear();
+    bool stored = true;
+    if (backend_ && Batching())
+        pendingEraseAll_ = true;
+    else {
+        pendingEraseAll_ = false;
+        stored = !backend_ || backend_->EraseAll();
+    }
     cache_.clear();
     if (!stored) ReportWriteFailure("delete all", {});
     return stored;
@@ -135,12 +161,15 @@ std::size_t KeyValueStore::Count() const {
 
 void KeyValueStore::Flush() {
     std::lock_guard lock(mutex_);
-    if (backend_) backend_->Flush();
+    if (!backend_) return;
+    CommitPending();  // what is to be made durable includes the open batch's writes
+    backend_->Flush();
 }
 
 void KeyValueStore::Close() {
     std::lock_guard lock(mutex_);
     if (!backend_) return;
+    CommitPending();
     backend_->Close();
     backend_.reset();
 }
@@ -153,6 +182,62 @@ bool KeyValueStore::persistent() const {
 std::string KeyValueStore::Describe() const {
     std::lock_guard lock(mutex_);
     return backend_ ? backend_->Describe() : std::string("in memory");
+}
+
+KeyValueStore::Batch::Batch(KeyValueStore& store) : store_(&store) {
+    std::lock_guard lock(store.mutex_);
+    if (store.batchDepth_ == 0) {
+        store.batchOwner_ = std::this_thread::get_id();
+    } else if (store.batchOwner_ != std::this_thread::get_id()) {
+        store_ = nullptr;  // another thread's batch is open: this thread's writes go through at once
+        return;
+    }
+    ++store.batchDepth_;
+}
+
+KeyValueStore::Batch::~Batch() {
+    if (!store_) return;
+    std::lock_guard lock(store_->mutex_);
+    if (--store_->batchDepth_ > 0) return;
+    store_->CommitPending();
+    store_->batchOwner_ = {};
+}
+
+void KeyValueStore::AddPending(std::string_view key, std::optional<Value> value) {
+    if (auto it = pendingIndex_.find(key); it != pendingIndex_.end()) {
+        pending_[it->second].change.value = std::move(value);
+        return;
+    }
+    pendingIndex_.emplace(std::string(key), pending_.size());
+    pending_.push_back({{std::string(key), std::move(value)}});
+}
+
+void KeyValueStore::DropPending(std::string_view key) {
+    auto it = pendingIndex_.find(key);
+    if (it == pendingIndex_.end()) return;
+    pending_[it->second].dropped = true;
+    pendingIndex_.erase(it);
+}
+
+void KeyValueStore::CommitPending() {
+    if (!pendingEraseAll_ && pending_.empty()) return;
+    const bool eraseAll = std::exchange(pendingEraseAll_, false);
+    std::vector<Change> changes;
+    changes.reserve(pending_.size());
+    for (Pending& p : pending_)
+        if (!p.dropped) changes.push_back(std::move(p.change));
+    pending_.clear();
+    pendingIndex_.clear();
+    if (!backend_ || backend_->PutAll(eraseAll, changes)) return;
+    // The group could not be stored at once: each change on its own, so one bad change does not cost the others.
+    if (eraseAll && !backend_->EraseAll()) ReportWriteFailure("delete all", {});
+    for (const Change& c : changes) {
+        if (c.value) {
+            if (!backend_->Put(c.key, *c.value)) ReportWriteFailure("write", c.key);
+        } else if (!backend_->Erase(c.key)) {
+            ReportWriteFailure("delete", c.key);
+        }
+    }
 }
 
 void KeyValueStore::ReportWriteFailure(std::string_view what, std::string_view key) const {

@@ -1,7 +1,8 @@
 #pragma once
 // The engine's persistent key-value store: int, float and text values by string key. Reads come from an in-memory
 // cache; every write goes through to the backend at once (with SQLite: one statement in WAL mode, so a write that
-// returned survives the process being killed). A default-constructed store keeps everything in memory (tests).
+// returned survives the process being killed), or, inside a Batch, when the batch ends. A default-constructed store
+// keeps everything in memory (tests).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -22,6 +24,12 @@ public:
     // The alternatives follow Type's order.
     using Value = std::variant<int, float, std::string>;
 
+    // One change of a group: a value to store, or (without one) a key to erase.
+    struct Change {
+        std::string key;
+        std::optional<Value> value;
+    };
+
     // Where the values persist. Called with the store's lock held, so one call at a time.
     class Backend {
     public:
@@ -32,11 +40,38 @@ public:
         virtual bool Put(std::string_view key, const Value& value) = 0;
         virtual bool Erase(std::string_view key) = 0;
         virtual bool EraseAll() = 0;
+        // Stores a group of changes (after erasing every entry when `eraseAllFirst`) all at once, as one
+        // transaction: true once all of it is stored; false when none of it is (the store then makes the changes
+        // one at a time). Backends without transactions keep the default, which stores nothing and says false.
+        virtual bool PutAll(bool eraseAllFirst, const std::vector<Change>& changes) {
+            (void)eraseAllFirst;
+            (void)changes;
+            return false;
+        }
         // Makes the stored values durable beyond the process (power cuts); may block for a few milliseconds.
         virtual void Flush() {}
         virtual void Close() {}
         // For log lines: the file, say.
         virtual std::string Describe() const = 0;
+    };
+
+    // Groups the writes that this thread makes while it lives into one commit of the backend, made when the
+    // outermost batch of the store ends; a key written several times is stored once, with its last value. Reads
+    // see every write at once. A batch belongs to the frame's call that made it: when that call returns, every
+    // write in it is stored, just as without a batch; a process killed inside the batch loses the batch's writes
+    // only, which no call had yet returned from. Writes inside a batch return true; one that cannot be stored
+    // at the end is logged as an error, as a failed write always is. Writes of other threads meanwhile are
+    // stored at once as usual (and win over this batch's earlier writes of the same key); a batch opened on
+    // another thread while one is open does nothing. Don't wait for another thread inside a batch.
+    class Batch {
+    public:
+        explicit Batch(KeyValueStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        KeyValueStore* store_;  // null when the batch does nothing
     };
 
     KeyValueStore();  // in memory
@@ -90,11 +125,32 @@ private:
     using Cache = std::unordered_map<std::string, Value, StringHash, std::equal_to<>>;
 
     bool Store(std::string_view key, Value value);
+    bool Erase(std::string_view key);
     void ReportWriteFailure(std::string_view what, std::string_view key) const;
+    // Whether this thread's writes go into the open batch; with mutex_ held.
+    bool Batching() const { return batchDepth_ > 0 && batchOwner_ == std::this_thread::get_id(); }
+    // Records a change of the open batch (no value: erase); with mutex_ held.
+    void AddPending(std::string_view key, std::optional<Value> value);
+    // A write from outside the batch supersedes the batch's pending change of that key; with mutex_ held.
+    void DropPending(std::string_view key);
+    // Stores the batch's changes and empties it; with mutex_ held.
+    void CommitPending();
 
     mutable std::mutex mutex_;  // the store may be used from worker threads; reads and writes are short
     Cache cache_;
     std::unique_ptr<Backend> backend_;
+
+    // The open batch: its thread, its nesting, and its changes in the order first made (a key's later writes
+    // replace its entry).
+    struct Pending {
+        Change change;
+        bool dropped = false;  // superseded by another thread's write
+    };
+    std::thread::id batchOwner_;
+    int batchDepth_ = 0;
+    bool pendingEraseAll_ = false;
+    std::vector<Pending> pending_;
+    std::unordered_map<std::string, std::size_t, StringHash, std::equal_to<>> pendingIndex_;
 };
 
 }  // namespace platform

@@ -7,6 +7,8 @@ namespace platform {
 
 KeyValueStore& PlayerPrefs::Store() { return EngineContext::Current().Get<KeyValueStore>(); }
 
+PlayerPrefs::Batch::Batch() : KeyValueStore::Batch(Store()) {}
+
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) { return Store().GetInt(key, defaultValue); }
 void PlayerPrefs::SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }

@@ -5,11 +5,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/storage/KeyValueStore.h"
+
 namespace platform {
 
-class KeyValueStore;
-
 struct PlayerPrefs {
+    // A KeyValueStore::Batch on the current context's store: the writes of one call that makes many (finishing a
+    // dig layer, say) become one commit when the call's scope ends.
+    class Batch : public KeyValueStore::Batch {
+    public:
+        Batch();
+    };
+
     static int GetInt(std::string_view key, int defaultValue = 0);
     static void SetInt(std::string_view key, int value);
     static float GetFloat(std::string_view key, float defaultValue = 0.f);

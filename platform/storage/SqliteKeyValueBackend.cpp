@@ -22,6 +22,10 @@ SqliteKeyValueBackend::SqliteKeyValueBackend(SqliteDatabase db) : db_(std::move(
     upsert_ = db_.Prepare(kUpsert);
     erase_ = db_.Prepare("DELETE FROM prefs WHERE key = ?1");
     eraseAll_ = db_.Prepare("DELETE FROM prefs");
+    // IMMEDIATE: the write lock is taken at the start, so a busy file fails the group before any of it runs.
+    begin_ = db_.Prepare("BEGIN IMMEDIATE");
+    commit_ = db_.Prepare("COMMIT");
+    rollback_ = db_.Prepare("ROLLBACK");
     if (!checkpointer_.Start(file_, db_.handle())) {
         // Without the helper thread the log must still be kept short; SQLite's own checkpoints do it, with stalls.
         sqlite3_wal_autocheckpoint(db_.handle(), 1000);
@@ -87,6 +91,21 @@ bool SqliteKeyValueBackend::Erase(std::string_view key) {
 
 bool SqliteKeyValueBackend::EraseAll() { return eraseAll_.valid() && eraseAll_.Run() == SQLITE_DONE; }
 
+bool SqliteKeyValueBackend::PutAll(bool eraseAllFirst, const std::vector<KeyValueStore::Change>& changes) {
+    // One change is one statement, which is a transaction of its own.
+    if (!eraseAllFirst && changes.size() == 1)
+        return changes[0].value ? Put(changes[0].key, *changes[0].value) : Erase(changes[0].key);
+    if (!begin_.valid() || !commit_.valid() || !rollback_.valid()) return false;
+    if (begin_.Run() != SQLITE_DONE) return false;
+    bool ok = !eraseAllFirst || EraseAll();
+    for (std::size_t i = 0; ok && i < changes.size(); ++i)
+        ok = changes[i].value ? Put(changes[i].key, *changes[i].value) : Erase(changes[i].key);
+    if (ok && commit_.Run() == SQLITE_DONE) return true;
+    // Nothing of the group stays: the store then makes the changes one by one and reports those that fail.
+    if (sqlite3_get_autocommit(db_.handle()) == 0) rollback_.Run();
+    return false;
+}
+
 void SqliteKeyValueBackend::Flush() {
     if (checkpointer_.running())
         checkpointer_.CheckpointAndWait();
@@ -100,6 +119,9 @@ void SqliteKeyValueBackend::Close() {
     upsert_ = {};
     erase_ = {};
     eraseAll_ = {};
+    begin_ = {};
+    commit_ = {};
+    rollback_ = {};
     // Leave a compact file behind: the log folded in and emptied. Failing that, the log is replayed next time.
     sqlite3_wal_checkpoint_v2(db_.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     db_.Close();

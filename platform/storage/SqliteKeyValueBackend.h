@@ -1,6 +1,7 @@
 #pragma once
 // The key-value store's SQLite backend: one table, prepared statements, one autocommit statement per write in WAL
-// mode, and checkpoints on a thread of their own (WalCheckpointer) so no write waits for one.
+// mode (a batch of the store: one transaction), and checkpoints on a thread of their own (WalCheckpointer) so no
+// write waits for one.
 #include <filesystem>
 #include <memory>
 
@@ -28,6 +29,7 @@ public:
     bool Put(std::string_view key, const KeyValueStore::Value& value) override;
     bool Erase(std::string_view key) override;
     bool EraseAll() override;
+    bool PutAll(bool eraseAllFirst, const std::vector<KeyValueStore::Change>& changes) override;
     void Flush() override;
     void Close() override;
     std::string Describe() const override;
@@ -41,6 +43,9 @@ private:
     SqliteDatabase::Statement upsert_;
     SqliteDatabase::Statement erase_;
     SqliteDatabase::Statement eraseAll_;
+    SqliteDatabase::Statement begin_;
+    SqliteDatabase::Statement commit_;
+    SqliteDatabase::Statement rollback_;
     WalCheckpointer checkpointer_;
     std::filesystem::path file_;
 };

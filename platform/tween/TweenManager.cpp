@@ -84,6 +84,41 @@ Quaternion TurnTimes(int axis, float s, float c, Quaternion q) {
     }
 }
 
+// The sine and cosine of a spin's half angle (radians), inline: the library's sincosf is a call whose latency is
+// about as long as the rest of a spin's step. Computed in double: the angle reduced by pi/2 (in two parts, exact
+// for the angles allowed here), then the Taylor polynomials to degree 11 and 12, good to 1e-10 on [-pi/4, pi/4],
+// so the float results are the correctly rounded values nearly always, as the library's are. The polynomials are
+// evaluated in Estrin's form and the quadrant is chosen without branches: both keep the dependency chain short,
+// which is what a spin's step waits on. Angles too large for the reduction go to the library.
+[[gnu::always_inline]] inline void SinCos(float angle, float& sine, float& cosine) {
+    const double x = angle;
+    if (!(std::fabs(x) < 1.0e6)) [[unlikely]] {  // also NaN and infinities
+        sine = std::sin(angle);
+        cosine = std::cos(angle);
+        return;
+    }
+    constexpr double kTwoOverPi = 0.63661977236758134308;
+    constexpr double kPiOver2Hi = 1.57079632673412561417;  // 33 bits of pi/2: k * kPiOver2Hi is exact here
+    constexpr double kPiOver2Lo = 6.07710050650619224932e-11;
+    constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52: adding and subtracting it rounds to an integer
+    const double k = (x * kTwoOverPi + kRound) - kRound;
+    const double r = (x - k * kPiOver2Hi) - k * kPiOver2Lo;
+    const double z = r * r, z2 = z * z, z4 = z2 * z2;
+    // sin r = r (1 - z/3! + z^2/5! - ... - z^5/11!), cos r = 1 - z/2! + z^2/4! - ... + z^6/12!
+    const double sinPoly =
+        ((1.0 - z * (1.0 / 6)) + z2 * (1.0 / 120 - z * (1.0 / 5040))) + z4 * (1.0 / 362880 - z * (1.0 / 39916800));
+    const double cosPoly = ((1.0 - z * 0.5) + z2 * (1.0 / 24 - z * (1.0 / 720))) +
+                           z4 * ((1.0 / 40320 - z * (1.0 / 3628800)) + z2 * (1.0 / 479001600));
+    const double s = r * sinPoly;
+    // Quadrant q: sin x = (s, c, -s, -c)[q] and cos x = (c, -s, -c, s)[q].
+    const auto q = static_cast<uint64_t>(static_cast<int64_t>(k));
+    const bool odd = (q & 1) != 0;
+    const double a = odd ? cosPoly : s;
+    const double b = odd ? s : cosPoly;
+    sine = static_cast<float>((q & 2) ? -a : a);
+    cosine = static_cast<float>(((q + 1) & 2) ? -b : b);
+}
+
 Transform& TransformOf(const TweenRecord& r) { return *static_cast<Transform*>(r.target); }
 
 double OneLoop(const TweenRecord& r) { return r.kind == TweenKind::Sequence ? r.seqDuration : r.duration; }
@@ -437,15 +472,20 @@ void TweenManager::ApplyValue(TweenRecord& r, float t, int64_t loop) {
                 const int a = r.spinAxis;
                 const double k = static_cast<double>(loop) + static_cast<double>(t);
                 const float half = static_cast<float>(Mix(r.start.v[a], r.end.v[a], k)) * (Mathf::Deg2Rad * 0.5f);
-                const Quaternion turned = TurnTimes(a, std::sin(half), std::cos(half), r.spinAfter);
+                float sine, cosine;
+                SinCos(half, sine, cosine);
+                const Quaternion turned = TurnTimes(a, sine, cosine, r.spinAfter);
                 q = a == 1 ? turned : r.spinBefore * turned;  // a turn about y has nothing before it
             } else {
                 q = Quaternion::Euler(MixVector(r.start, r.end, t, loop));
             }
-            if (IsWorld(r.kind))
-                TransformOf(r).SetRotation(q);
+            // Without a parent the world rotation is the local one, and the local setter is the cheaper call (the
+            // world one copies its argument through memory for the parent's inverse it does not need).
+            Transform& tr = TransformOf(r);
+            if (IsWorld(r.kind) && tr.parent())
+                tr.SetRotation(q);
             else
-                TransformOf(r).SetLocalRotation(q);
+                tr.SetLocalRotation(q);
             break;
         }
         case TweenKind::Path:

@@ -155,6 +155,35 @@ TEST_F(TweenTest, TurningAboutOneEulerAxisMatchesTheEulerAnglesOnTheWay) {
     }
 }
 
+// Spins compute their turn's sine and cosine themselves: every frame of long spins (through every quadrant many
+// times, both ways, about each axis), with and without a turned parent, must match the Euler angles.
+TEST_F(TweenTest, LongSpinsMatchTheEulerAnglesOnEveryFrame) {
+    Transform& parent = GameObject::Create("Parent").transform();
+    parent.SetRotation(Quaternion::Euler(30, -45, 10));
+    const Vector3 start{10, 20, 30};
+    for (const bool parented : {false, true}) {
+        for (int axis = 0; axis < 3; ++axis) {
+            for (const float turn : {100000.0f, -76543.0f}) {
+                SCOPED_TRACE(testing::Message() << "parented " << parented << " axis " << axis << " turn " << turn);
+                Transform& spinner = GameObject::Create("Spinner").transform();
+                if (parented) spinner.SetParent(&parent, false);
+                spinner.SetRotation(Quaternion::Euler(start));
+                const Vector3 startEuler = spinner.eulerAngles();
+                Vector3 by;
+                by[static_cast<std::size_t>(axis)] = turn;
+                DORotate(spinner, by, 1.0f, RotateMode::FastBeyond360).SetRelative().SetEase(Ease::Linear);
+                float worst = 0;
+                for (int frame = 1; frame <= 60; ++frame) {
+                    Frames(1);
+                    const Quaternion expected = Quaternion::Euler(startEuler + by * (static_cast<float>(frame) / 60));
+                    worst = std::max(worst, Quaternion::Angle(spinner.rotation(), expected));
+                }
+                EXPECT_LT(worst, 0.05f);
+            }
+        }
+    }
+}
+
 TEST_F(TweenTest, RotateModes) {
     struct Case {
         RotateMode mode;
