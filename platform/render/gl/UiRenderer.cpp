@@ -150,7 +150,7 @@ void UiRenderer::DrawImage(const Image& image, const UIElement& e) {
     Rect r = image.GetScreenRect();
     Rect d = image.GetDrawRect();  // the element's own space: only its aspect matters here
     Color c = image.color();
-    c.a = e.alpha;
+    c.a *= e.alpha;  // the colour's own alpha times the canvas groups'
     if (e.button) {
         if (!e.button->interactable()) c = Color{c.r * 0.55f + 0.2f, c.g * 0.55f + 0.2f, c.b * 0.55f + 0.2f, c.a};
         if (pressed_ == e.button) c = Color{c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, c.a};
@@ -256,7 +256,7 @@ void UiRenderer::DrawText(Text& text, const UIElement& e) {
     Rect r = text.GetScreenRect();
     float scale = e.canvas ? e.canvas->scaleFactor() : 1.0f;
     Color base = text.color();
-    base.a = e.alpha;
+    base.a *= e.alpha;
     for (const LaidOutGlyph& g : layout.glyphs) {
         if (!g.info.face) continue;
         int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(g.info.size) * scale)));

@@ -81,6 +81,17 @@ TEST_F(UiRendererTest, RadialFillCoversItsFractionOfTheRect) {
     EXPECT_GE(agree, total - 3);
 }
 
+TEST_F(UiRendererTest, AnImagesOwnAlphaBlendsItOverWhatLiesBelow) {
+    auto& rt = Element("Veil", {100, 100});
+    auto& image = rt.gameObject().AddComponent<Image>();
+    for (float alpha : {1.0f, 0.5f, 0.25f}) {
+        image.SetColor({1, 0, 0, alpha});
+        const auto px = Render();
+        const unsigned char red = px[(static_cast<std::size_t>(H / 2) * W + W / 2) * 4];
+        EXPECT_NEAR(red, 255 * alpha, 3) << "alpha " << alpha;
+    }
+}
+
 TEST_F(UiRendererTest, TextDrawsAsWideAsItsLayout) {
     auto& rt = Element("Label", {190, 60});
     auto& text = rt.gameObject().AddComponent<Text>();
