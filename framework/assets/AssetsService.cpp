@@ -1,0 +1,638 @@
+#include "framework/assets/AssetsService.h"
+
+#include <sys/stat.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <set>
+#include <stdexcept>
+#include <system_error>
+
+#include "framework/assets/AssetMetadata.h"
+#include "framework/assets/AssetsCachePaths.h"
+#include "framework/assets/AssetsRequestStatusCode.h"
+#include "framework/core/ConfigTools.h"
+#include "framework/core/Core.h"
+#include "framework/core/Exceptions.h"
+#include "framework/core/Log.h"
+#include "framework/core/ServiceRegistry.h"
+#include "platform/app/Application.h"
+
+namespace fs = std::filesystem;
+
+namespace Tessaril::Assets {
+
+namespace {
+
+const bool assetsServiceRegistered = [] {
+    AssetsService::RegisterIn(ServiceRegistry::Default());
+    return true;
+}();
+
+fs::path DataFolder() { return platform::Application::persistentDataPath(); }
+fs::path DataPath(const std::string& relative) { return DataFolder() / relative; }
+
+bool EndsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+// Seconds since the epoch (UTC) of the file's last access, or of its last change when that is later; -1 when
+// the file is missing.
+std::time_t LastAccess(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    return std::max(st.st_atim.tv_sec, st.st_mtim.tv_sec);
+}
+
+// Records a use of a cached file. Mounts with relatime do not update access times on every read, so reuse marks
+// the file itself; the retention clean-up reads this time.
+void MarkUsed(const fs::path& path) {
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_NOW;
+    times[1].tv_sec = 0;
+    times[1].tv_nsec = UTIME_OMIT;
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+void DeleteFileAndMeta(const fs::path& metaPath, const std::optional<AssetMetadata>& meta) {
+    std::error_code ec;
+    fs::path base = metaPath;
+    base.replace_extension();
+    if (meta && !meta->fileExtension.empty()) {
+        fs::path data = base;
+        data += meta->fileExtension;
+        fs::remove(data, ec);
+    }
+    fs::remove(base, ec);
+    fs::remove(metaPath, ec);
+}
+
+void RemoveEmptyFoldersBelow(const fs::path& root) {
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) return;
+    std::vector<fs::path> dirs;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_directory(ec)) dirs.push_back(it->path());
+    // Deepest first, so a folder emptied by removing its children goes too.
+    std::sort(dirs.begin(), dirs.end(), [](const fs::path& a, const fs::path& b) {
+        return std::distance(a.begin(), a.end()) > std::distance(b.begin(), b.end());
+    });
+    for (const auto& d : dirs)
+        if (fs::is_empty(d, ec)) fs::remove(d, ec);
+}
+
+}  // namespace
+
+AssetsService::AssetsService() { (void)assetsServiceRegistered; }
+
+AssetsService::~AssetsService() { *alive_ = false; }
+
+void AssetsService::RegisterIn(ServiceRegistry& registry) {
+    registry.Declare<IAssetsService>(
+        {"servicesFacade/servicesConfig/assetsServiceType", "Tessaril.Assets.AssetsService", true});
+    registry.Register<AssetsService, IAssetsService>();
+}
+
+// ---- start and stop ----
+
+void AssetsService::Initialize() {
+    Config* config = Core::Config();
+    std::shared_ptr<Config> loaded;
+    if (!config) {
+        loaded = ConfigTools::LoadConfig();
+        config = loaded.get();
+    }
+    node_ = config ? config->GetDeserializedPropertyTree<AssetsConfigNode>(AssetsConfigNode::ConfigKey) : nullptr;
+    if (!node_) node_ = std::make_shared<AssetsConfigNode>();
+    defaultVariants_.clear();
+    CleanCache();
+    SetIsInitialized(true);
+}
+
+void AssetsService::Deinitialize() {
+    defaultVariants_.clear();
+    if (node_)
+        for (auto& resource : node_->resources) {
+            auto cancel = [](AssetsResourceVariant& v) {
+                if (auto request = v.DownloadRequest) request->Cancel();
+                v.DownloadRequest.reset();
+            };
+            cancel(resource.defaultVariant);
+            for (auto& v : resource.variants) cancel(v);
+        }
+    // Temporary downloads too: their callbacks would otherwise reach a stopped service.
+    auto downloads = std::move(downloads_);
+    for (auto& weak : downloads)
+        if (auto d = weak.lock()) d->Cancel();
+    node_.reset();
+    SetIsInitialized(false);
+}
+
+void AssetsService::CleanCache() {
+    const fs::path data = DataFolder();
+    std::error_code ec;
+
+    const fs::path bundles = data / AssetsCachePaths::BundlesFolder;
+    if (fs::is_directory(bundles, ec)) {
+        // A configured variant's copy at its former location is kept too: it is moved to the new path on first
+        // use, and removing it here would only force the same file to be fetched again.
+        std::set<std::string> configured;
+        auto keep = [&](const AssetsResource& resource, const AssetsResourceVariant& v) {
+            configured.insert(CachePath(resource, v));
+            if (auto former = AssetsCachePaths::FormerResourceRelativePath(v.serverRelativePath))
+                configured.insert(*former);
+        };
+        for (const auto& resource : node_->resources) {
+            if (resource.HasVariants())
+                for (const auto& v : resource.variants) keep(resource, v);
+            else
+                keep(resource, resource.defaultVariant);
+        }
+        std::vector<fs::path> metas, leftovers;
+        for (auto it = fs::recursive_directory_iterator(bundles, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (!it->is_regular_file(ec)) continue;
+            std::string name = it->path().filename().string();
+            if (EndsWith(name, AssetsCachePaths::MetaExtension))
+                metas.push_back(it->path());
+            else if (EndsWith(name, ".part") || EndsWith(name, ".meta.tmp"))
+                leftovers.push_back(it->path());
+        }
+        for (const auto& p : leftovers) fs::remove(p, ec);
+        for (const auto& metaPath : metas) {
+            fs::path base = metaPath;
+            base.replace_extension();
+            std::string relative = base.lexically_relative(data).generic_string();
+            if (configured.count(relative)) continue;
+            auto meta = AssetMetadata::Read(metaPath);
+            Log::InfoFormat("Removed undefined assets resource from the cache: {0}",
+                            relative + (meta ? meta->fileExtension : std::string{}));
+            DeleteFileAndMeta(metaPath, meta);
+        }
+        RemoveEmptyFoldersBelow(bundles);
+    }
+
+    const fs::path temp = data / AssetsCachePaths::TemporaryFolder;
+    if (fs::is_directory(temp, ec)) {
+        const std::time_t now = std::time(nullptr);
+        const auto retention = node_->TemporaryResourcesRetentionTimeSpan().count();
+        std::vector<fs::path> metas, leftovers;
+        for (auto it = fs::recursive_directory_iterator(temp, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (!it->is_regular_file(ec)) continue;
+            std::string name = it->path().filename().string();
+            if (EndsWith(name, AssetsCachePaths::MetaExtension))
+                metas.push_back(it->path());
+            else if (EndsWith(name, ".part") || EndsWith(name, ".meta.tmp"))
+                leftovers.push_back(it->path());
+        }
+        for (const auto& p : leftovers) fs::remove(p, ec);
+        for (const auto& metaPath : metas) {
+            auto meta = AssetMetadata::Read(metaPath);
+            fs::path file = metaPath;
+            file.replace_extension();
+            if (meta) file += meta->fileExtension;
+            std::time_t used = LastAccess(file);
+            if (used < 0) used = LastAccess(metaPath);
+            if (used >= 0 && now - used <= retention) continue;
+            Log::InfoFormat("Removed unused assets temporary file from the cache: {0}",
+                            file.lexically_relative(data).generic_string());
+            DeleteFileAndMeta(metaPath, meta);
+        }
+    }
+}
+
+// ---- finding resources ----
+
+AssetsResource* AssetsService::FindResource(std::string_view resourceIdentifier) {
+    if (node_)
+        for (auto& r : node_->resources)
+            if (r.identifier == resourceIdentifier) return &r;
+    Exceptions::Throw(std::invalid_argument("Could not find resource named \"" + std::string(resourceIdentifier) +
+                                            "\" in Assets config."));
+    return nullptr;
+}
+
+AssetsService::Found AssetsService::Find(std::string_view resourceIdentifier, Variant variant) {
+    AssetsResource* resource = FindResource(resourceIdentifier);
+    if (!resource) return {};
+    if (variant) {
+        if (!resource->HasVariants() && resource->defaultVariant.identifier == *variant)
+            return {resource, &resource->defaultVariant};
+        for (auto& v : resource->variants)
+            if (v.identifier == *variant) return {resource, &v};
+        Exceptions::Throw(std::invalid_argument("Variant \"" + std::string(*variant) +
+                                                "\" does not exist in resource \"" + resource->identifier + "\"."));
+        return {};
+    }
+    if (!resource->HasVariants()) return {resource, &resource->defaultVariant};
+    for (auto& v : resource->variants)
+        if (std::find(defaultVariants_.begin(), defaultVariants_.end(), v.identifier) != defaultVariants_.end())
+            return {resource, &v};
+    Exceptions::Throw(std::invalid_argument(
+        "Resource \"" + resource->identifier +
+        "\" contains at least one variant. None from default variants were found. Use GetVariant with variantName "
+        "instead."));
+    return {};
+}
+
+std::string AssetsService::VariantSuffix(const AssetsResourceVariant& variant) {
+    return variant.identifier.empty() ? std::string{} : " variant \"" + variant.identifier + "\"";
+}
+
+std::string AssetsService::CachePath(const AssetsResource& resource, const AssetsResourceVariant& variant) const {
+    return AssetsCachePaths::ResourceRelativePath(resource.identifier, variant.identifier);
+}
+
+std::string AssetsService::ServerUrl(const AssetsResourceVariant& variant) const {
+    const AssetsServerConfig& server =
+        variant.customServerConfig.url.empty() ? node_->serverConfig : variant.customServerConfig;
+    return AssetsCachePaths::JoinServerUrl(server.url, variant.serverRelativePath);
+}
+
+// ---- up-to-date tests ----
+
+std::optional<std::string> AssetsService::CurrentCopy(const std::string& relativePath, uint32_t version,
+                                                      const std::string& warning) const {
+    auto meta = AssetMetadata::Read(DataPath(relativePath + AssetsCachePaths::MetaExtension));
+    if (!meta) return std::nullopt;
+    std::string file = relativePath + meta->fileExtension;
+    std::error_code ec;
+    if (!fs::is_regular_file(DataPath(file), ec)) return std::nullopt;
+    if (meta->fileVersion < version) return std::nullopt;
+    if (meta->fileVersion > version) Log::Warning(warning);
+    return file;
+}
+
+bool AssetsService::IsPackageCopyCurrent(const AssetsResourceVariant& variant) const {
+    if (variant.streamingAssetsPath.empty() || variant.versionInStreamingAssets < variant.requiredVersion) return false;
+    const fs::path root = platform::Application::streamingAssetsPath();
+    const fs::path file = root / variant.streamingAssetsPath;
+    std::error_code ec;
+    return AssetsCachePaths::IsInside(root, file) && fs::is_regular_file(file, ec);
+}
+
+bool AssetsService::MoveFromFormerLocation(const AssetsResource& resource, const AssetsResourceVariant& variant) {
+    auto former = AssetsCachePaths::FormerResourceRelativePath(variant.serverRelativePath);
+    const std::string target = CachePath(resource, variant);
+    if (!former || *former == target) return false;
+    auto meta = AssetMetadata::Read(DataPath(*former + AssetsCachePaths::MetaExtension));
+    auto file = CurrentCopy(*former, variant.requiredVersion,
+                            "Cached resource '" + *former +
+                                "' version is higher than required. It can cause "
+                                "unexpected error in future updates.");
+    if (!file || !meta) return false;
+    Log::InfoFormat("Moving resource \"{0}\"{1} to the new path...", resource.identifier, VariantSuffix(variant));
+    std::error_code ec;
+    fs::create_directories(DataPath(target).parent_path(), ec);
+    fs::rename(DataPath(*file), DataPath(target + meta->fileExtension), ec);
+    if (ec) return false;
+    fs::rename(DataPath(*former + AssetsCachePaths::MetaExtension), DataPath(target + AssetsCachePaths::MetaExtension),
+               ec);
+    return !ec;
+}
+
+bool AssetsService::IsResourceUpToDate(std::string_view resourceIdentifier, Variant variant) {
+    Found f = Find(resourceIdentifier, variant);
+    if (!f.variant) return false;
+    if (IsPackageCopyCurrent(*f.variant)) return true;
+    std::string path = CachePath(*f.resource, *f.variant);
+    return CurrentCopy(path, f.variant->requiredVersion,
+                       "Cached resource '" + path +
+                           "' version is higher than required. It can cause unexpected error in future updates.")
+        .has_value();
+}
+
+std::optional<fs::path> AssetsService::GetCachedResourcePath(std::string_view resourceIdentifier, Variant variant) {
+    Found f = Find(resourceIdentifier, variant);
+    if (!f.variant) return std::nullopt;
+    std::string path = CachePath(*f.resource, *f.variant);
+    auto meta = AssetMetadata::Read(DataPath(path + AssetsCachePaths::MetaExtension));
+    if (!meta) return std::nullopt;
+    return DataPath(path + meta->fileExtension);
+}
+
+void AssetsService::DeleteCachedResource(std::string_view resourceIdentifier, Variant variant) {
+    Found f = Find(resourceIdentifier, variant);
+    if (!f.variant) return;
+    AssetFileDownloadRequest::DeleteCachedFile(CachePath(*f.resource, *f.variant));
+}
+
+// ---- default variants and running downloads ----
+
+void AssetsService::AddDefaultVariant(std::string_view variantIdentifier) {
+    if (std::find(defaultVariants_.begin(), defaultVariants_.end(), variantIdentifier) == defaultVariants_.end())
+        defaultVariants_.emplace_back(variantIdentifier);
+}
+
+bool AssetsService::IsDownloadingResource(std::string_view resourceIdentifier, Variant variant) {
+    Found f = Find(resourceIdentifier, variant);
+    return f.variant && f.variant->IsDownloading();
+}
+
+std::shared_ptr<IAssetRequest> AssetsService::GetCurrentDownloadRequest(std::string_view resourceIdentifier,
+                                                                        Variant variant) {
+    Found f = Find(resourceIdentifier, variant);
+    return f.variant ? f.variant->DownloadRequest : nullptr;
+}
+
+void AssetsService::CancelDownload(std::string_view resourceIdentifier, Variant variant) {
+    Found f = Find(resourceIdentifier, variant);
+    if (!f.variant) return;
+    if (!f.variant->DownloadRequest) {
+        Log::WarningFormat("There is no asset download request being active for the resource: {0} with variant {1}.",
+                           f.resource->identifier, f.variant->identifier);
+        return;
+    }
+    f.variant->DownloadRequest->Cancel();
+}
+
+void AssetsService::Track(const std::shared_ptr<AssetFileDownloadRequest>& download) {
+    std::erase_if(downloads_, [](const auto& w) { return w.expired(); });
+    downloads_.push_back(download);
+}
+
+// ---- downloads ----
+
+std::shared_ptr<IAssetRequest> AssetsService::DownloadResource(std::string_view resourceIdentifier, Variant variant,
+                                                               ProgressCallback progressChangedTo, Callback succeeded,
+                                                               Callback failed) {
+    Found f = Find(resourceIdentifier, variant);
+    if (!f.variant) return nullptr;
+    AssetsResource& resource = *f.resource;
+    AssetsResourceVariant& v = *f.variant;
+    const std::string path = CachePath(resource, v);
+
+    auto reportAtOnce = [&](bool success, int32_t status, std::string error) {
+        std::string location = path;
+        if (auto meta = AssetMetadata::Read(DataPath(path + AssetsCachePaths::MetaExtension)))
+            location += meta->fileExtension;
+        else if (success && IsPackageCopyCurrent(v))  // an absolute location: the copy inside the package
+            location = (platform::Application::streamingAssetsPath() / v.streamingAssetsPath).string();
+        auto done = AssetFileDownloadRequest::Finished({}, location, v.requiredVersion, success, status, error);
+        if (progressChangedTo) progressChangedTo(1);
+        if (success && succeeded) succeeded(done);
+        if (!success && failed) failed(done);
+    };
+    if (IsResourceUpToDate(resource.identifier, variant) || MoveFromFormerLocation(resource, v)) {
+        reportAtOnce(true, 0, {});
+        return nullptr;
+    }
+    if (v.IsDownloading()) {
+        reportAtOnce(false, static_cast<int32_t>(AssetsRequestStatusCode::AlreadyDownloading),
+                     "Another request is already downloading the resource variant. Check if any request is "
+                     "downloading the variant before starting the download. ");
+        return nullptr;
+    }
+
+    auto request = std::make_shared<AssetRequest>();
+    StartVariantDownload(
+        resource, v, request, std::move(progressChangedTo),
+        [request, succeeded = std::move(succeeded)](std::shared_ptr<IAssetFileDownloadRequest> d) {
+            request->Finish(true);
+            if (succeeded) succeeded(d);
+        },
+        std::move(failed));
+    return request;
+}
+
+bool AssetsService::StartVariantDownload(const AssetsResource& resource, AssetsResourceVariant& v,
+                                         const std::shared_ptr<AssetRequest>& request,
+                                         ProgressCallback progressChangedTo, Callback succeeded, Callback failed) {
+    std::string url;
+    try {
+        url = ServerUrl(v);
+    } catch (const std::invalid_argument& e) {
+        request->Finish(false, static_cast<int32_t>(AssetsRequestStatusCode::BadWebRequest), e.what());
+        Exceptions::Throw(e);
+        return false;
+    }
+    request->SetState(AssetRequestState::Downloading);
+    v.DownloadRequest = request;
+    Log::InfoFormat("Downloading resource \"{0}\"{1} from remote server...", resource.identifier, VariantSuffix(v));
+
+    // The node may be re-read while the transfer runs: the variant is found again by its identifiers.
+    auto clearMark = [this, alive = alive_, resourceId = resource.identifier, variantId = v.identifier,
+                      hasVariants = resource.HasVariants(), request] {
+        if (!*alive || !node_) return;
+        for (auto& r : node_->resources) {
+            if (r.identifier != resourceId) continue;
+            auto clear = [&](AssetsResourceVariant& candidate) {
+                if (candidate.DownloadRequest == request) candidate.DownloadRequest.reset();
+            };
+            if (!hasVariants) clear(r.defaultVariant);
+            for (auto& candidate : r.variants)
+                if (candidate.identifier == variantId) clear(candidate);
+        }
+    };
+    std::weak_ptr<AssetRequest> weakRequest = request;
+    auto download = std::make_shared<AssetFileDownloadRequest>(
+        url, CachePath(resource, v), v.requiredVersion, node_->timeout,
+        [weakRequest, progressChangedTo](float p) {
+            if (auto r = weakRequest.lock()) r->SetProgress(p);
+            if (progressChangedTo) progressChangedTo(p);
+        },
+        [clearMark, succeeded](std::shared_ptr<IAssetFileDownloadRequest> d) {
+            clearMark();
+            if (succeeded) succeeded(d);
+        },
+        [request, clearMark, failed](std::shared_ptr<IAssetFileDownloadRequest> d) {
+            clearMark();
+            auto status = AssetsRequestStatusCodes::AnalyzeFileDownloaderStatusCode(
+                static_cast<Web::FileDownloaderStatusCode>(d->StatusCode()));
+            request->Finish(false, static_cast<int32_t>(status), d->Error());
+            if (failed) failed(d);
+        });
+    request->SetDownload(download);
+    Track(download);
+    download->Start();
+    return true;
+}
+
+void AssetsService::DownloadTemporaryResource(std::string_view url, uint32_t resourceVersion,
+                                              ProgressCallback progressChangedTo, Callback succeeded, Callback failed) {
+    if (url.empty()) {
+        Log::ErrorFormat("Invalid url `{0}`.", url);
+        if (progressChangedTo) progressChangedTo(1);
+        if (failed) failed(nullptr);
+        return;
+    }
+    const std::string path = AssetsCachePaths::TemporaryRelativePath(url);
+    if (auto file = CurrentCopy(path, resourceVersion,
+                                "Cached resource for URL '" + std::string(url) +
+                                    "' version is higher than required. It can cause unexpected error in future "
+                                    "updates.")) {
+        MarkUsed(DataPath(*file));
+        if (progressChangedTo) progressChangedTo(1);
+        if (succeeded)
+            succeeded(AssetFileDownloadRequest::Finished(std::string(url), *file, resourceVersion, true, 0, {}));
+        return;
+    }
+
+    auto& pending = pendingTemporary_;
+    if (auto it = pending.find(path); it != pending.end()) {
+        it->second->progress.push_back(std::move(progressChangedTo));
+        it->second->succeeded.push_back(std::move(succeeded));
+        it->second->failed.push_back(std::move(failed));
+        return;
+    }
+    auto waiters = std::make_shared<TemporaryDownloadWaiters>();
+    waiters->progress.push_back(std::move(progressChangedTo));
+    waiters->succeeded.push_back(std::move(succeeded));
+    waiters->failed.push_back(std::move(failed));
+    pending[path] = waiters;
+
+    Log::InfoFormat("Downloading resource \"{0}\" from remote server...", url);
+    auto finish = [this, alive = alive_, path, waiters](bool success, std::shared_ptr<IAssetFileDownloadRequest> d) {
+        if (*alive) {
+            auto it = pendingTemporary_.find(path);
+            if (it != pendingTemporary_.end() && it->second == waiters) pendingTemporary_.erase(it);
+        }
+        for (auto& cb : success ? waiters->succeeded : waiters->failed)
+            if (cb) cb(d);
+    };
+    auto download = std::make_shared<AssetFileDownloadRequest>(
+        std::string(url), path, resourceVersion, node_ ? node_->timeout : AssetsConfigNode().timeout,
+        [waiters](float p) {
+            for (auto& cb : waiters->progress)
+                if (cb) cb(p);
+        },
+        [finish](std::shared_ptr<IAssetFileDownloadRequest> d) { finish(true, std::move(d)); },
+        [finish](std::shared_ptr<IAssetFileDownloadRequest> d) { finish(false, std::move(d)); });
+    Track(download);
+    download->Start();
+}
+
+bool AssetsService::IsTemporaryResourceUpToDate(std::string_view url, uint32_t resourceVersion) {
+    if (url.empty()) return false;
+    return CurrentCopy(AssetsCachePaths::TemporaryRelativePath(url), resourceVersion,
+                       "Cached resource for URL '" + std::string(url) +
+                           "' version is higher than required. It can cause unexpected error in future updates.")
+        .has_value();
+}
+
+void AssetsService::DeleteTemporaryResource(std::string_view url) {
+    if (url.empty()) return;
+    AssetFileDownloadRequest::DeleteCachedFile(AssetsCachePaths::TemporaryRelativePath(url));
+}
+
+std::optional<fs::path> AssetsService::GetCachedTemporaryResourcePath(std::string_view url) {
+    if (url.empty()) return std::nullopt;
+    const std::string path = AssetsCachePaths::TemporaryRelativePath(url);
+    auto meta = AssetMetadata::Read(DataPath(path + AssetsCachePaths::MetaExtension));
+    if (!meta) return std::nullopt;
+    return DataPath(path + meta->fileExtension);
+}
+
+}  // namespace Tessaril::Assets
+
+namespace Tessaril::Assets {
+
+// ---- textures ----
+
+void AssetsService::Hook(AssetRequest& request, RequestCallback ended, RequestCallback progressUpdated) {
+    if (ended) request.Ended = [ended = std::move(ended)](AssetRequest& r) { ended(r); };
+    if (progressUpdated)
+        request.ProgressUpdated = [progressUpdated = std::move(progressUpdated)](AssetRequest& r) {
+            progressUpdated(r);
+        };
+}
+
+std::shared_ptr<TextureRequest> AssetsService::LoadTexture(std::string_view resourceIdentifier, Variant variant,
+                                                           RequestCallback ended, RequestCallback progressUpdated) {
+    auto request = std::make_shared<TextureRequest>();
+    Hook(*request, std::move(ended), std::move(progressUpdated));
+    Found f = Find(resourceIdentifier, variant);
+    if (!f.variant) {
+        request->Finish(false, static_cast<int32_t>(AssetsRequestStatusCode::BadWebRequest),
+                        AssetsRequestStatusCodes::GetMessage(AssetsRequestStatusCode::BadWebRequest));
+        return request;
+    }
+    AssetsResource& resource = *f.resource;
+    AssetsResourceVariant& v = *f.variant;
+    const std::string suffix = VariantSuffix(v);
+
+    if (IsPackageCopyCurrent(v)) {
+        if (v.versionInStreamingAssets > v.requiredVersion)
+            Log::WarningFormat(
+                "Resource \"{0}\"{1} version in streaming assets is higher than required. It can cause unexpected "
+                "error in future updates.",
+                resource.identifier, suffix);
+        Log::InfoFormat("Loading resource \"{0}\"{1} from streaming assets...", resource.identifier, suffix);
+        request->LoadFrom(platform::Application::streamingAssetsPath() / v.streamingAssetsPath);
+        return request;
+    }
+    const std::string path = CachePath(resource, v);
+    const std::string warning = "Cached resource '" + path +
+                                "' version is higher than required. It can cause unexpected error in future updates.";
+    std::optional<std::string> file = CurrentCopy(path, v.requiredVersion, warning);
+    if (!file && MoveFromFormerLocation(resource, v)) file = CurrentCopy(path, v.requiredVersion, warning);
+    if (!file) {
+        if (v.IsDownloading()) {
+            request->Finish(false, static_cast<int32_t>(AssetsRequestStatusCode::AlreadyDownloading),
+                            "Another request is already downloading the resource variant. Check if any request is "
+                            "downloading the variant before starting the download. ");
+            return request;
+        }
+        StartVariantDownload(
+            resource, v, request, nullptr,
+            [request, id = resource.identifier, suffix](std::shared_ptr<IAssetFileDownloadRequest> d) {
+                Log::InfoFormat("Loading resource \"{0}\"{1} from local cache...", id, suffix);
+                request->LoadFrom(d->DestinationPath());
+            },
+            nullptr);
+        return request;
+    }
+    Log::InfoFormat("Loading resource \"{0}\"{1} from local cache...", resource.identifier, suffix);
+    request->LoadFrom(DataPath(*file));
+    return request;
+}
+
+std::shared_ptr<TextureRequest> AssetsService::LoadTemporaryTexture(std::string_view url, uint32_t resourceVersion,
+                                                                    RequestCallback ended,
+                                                                    RequestCallback progressUpdated) {
+    auto request = std::make_shared<TextureRequest>();
+    Hook(*request, std::move(ended), std::move(progressUpdated));
+    if (!url.empty()) {
+        if (auto file = CurrentCopy(AssetsCachePaths::TemporaryRelativePath(url), resourceVersion,
+                                    "Cached resource for URL '" + std::string(url) +
+                                        "' version is higher than required. It can cause unexpected error in "
+                                        "future updates.")) {
+            Log::InfoFormat("Will load resource '{0}' from local cache under path '{1}'.", url,
+                            DataPath(*file).string());
+            MarkUsed(DataPath(*file));
+            request->LoadFrom(DataPath(*file));
+            return request;
+        }
+        Log::InfoFormat("Will download resource '{0}' from remote server.", url);
+    }
+    request->SetState(AssetRequestState::Downloading);
+    std::weak_ptr<TextureRequest> weak = request;
+    DownloadTemporaryResource(
+        url, resourceVersion,
+        [weak](float p) {
+            if (auto r = weak.lock()) r->SetProgress(p);
+        },
+        [request](std::shared_ptr<IAssetFileDownloadRequest> d) {
+            request->SetDownload(std::dynamic_pointer_cast<AssetFileDownloadRequest>(d));
+            request->LoadFrom(d->DestinationPath());
+        },
+        [request](std::shared_ptr<IAssetFileDownloadRequest> d) {
+            if (!d) {
+                request->Finish(false, static_cast<int32_t>(AssetsRequestStatusCode::BadWebRequest),
+                                AssetsRequestStatusCodes::GetMessage(AssetsRequestStatusCode::BadWebRequest));
+                return;
+            }
+            auto status = AssetsRequestStatusCodes::AnalyzeFileDownloaderStatusCode(
+                static_cast<Web::FileDownloaderStatusCode>(d->StatusCode()));
+            request->Finish(false, static_cast<int32_t>(status), d->Error());
+        });
+    return request;
+}
+
+}  // namespace Tessaril::Assets
