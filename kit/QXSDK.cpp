@@ -1,0 +1,438 @@
+#include "kit/QXSDK.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "framework/core/Core.h"
+#include "framework/privacy/IConsentService.h"
+#include "kit/AnalyticsTracker.h"
+#include "kit/AndroidUtils.h"
+#include "kit/DeviceRegionMechanism.h"
+#include "kit/FirebaseManager.h"
+#include "kit/FirebaseRemoteConfig.h"
+#include "kit/MidCoreConversionValueReporter.h"
+#include "kit/WhitelistMechanism.h"
+#include "kit/providers/AdsProviderFactory.h"
+#include "kit/providers/AppsFlyerProvider.h"
+#include "kit/providers/IAdsProvider.h"
+#include "platform/app/Application.h"
+#include "platform/app/Resources.h"
+#include "platform/core/Debug.h"
+#include "platform/core/EngineContext.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/sdk/SandboxCrashlytics.h"
+#include "platform/sdk/SandboxDevice.h"
+#include "platform/sdk/SandboxFacebook.h"
+#include "platform/sdk/SandboxFirebase.h"
+#include "platform/storage/PlayerPrefs.h"
+
+namespace Halvane::HyperCasual {
+
+using Tessaril::Privacy::ConsentStatus;
+using Tessaril::Privacy::ConsentType;
+
+namespace {
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+std::optional<float> ParseFloat(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    if (text.empty()) return std::nullopt;
+    float value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+template <class T>
+T& AddChild(platform::GameObject& parent, const char* name) {
+    platform::GameObject& child = platform::GameObject::Create(name, &parent.transform());
+    return child.AddComponent<T>();
+}
+
+}  // namespace
+
+QXSDK::State& QXSDK::Static() { return platform::EngineContext::Current().Get<State>(); }
+
+QXSDK* QXSDK::Instance() {
+    State& s = Static();
+    if (s.wasDestroyed) return nullptr;
+    if (!s.instance.get()) StartQXSDK();
+    return s.instance.get();
+}
+
+void QXSDK::StartQXSDK() {
+    State& s = Static();
+    if (s.wasDestroyed || s.starting || s.instance.get() || platform::Application::quitRequested()) return;
+    s.starting = true;
+    platform::GameObject& root = platform::GameObject::Create(ObjectName);
+    QXSDK& kit = root.AddComponent<QXSDK>();
+    s.instance = &kit;
+    platform::DontDestroyOnLoad(root);
+    kit.StartUp();
+    s.starting = false;
+}
+
+void QXSDK::StartUp() {
+    LoadConfiguration();
+    CreateConversionValueReporter();
+    // The interstitial and rewarded mechanisms join here when ad pacing is part of the build.
+    PrepareFirebase();
+    if (platform::PlayerPrefs::GetInt(FirstSessionKey, 1) == 1) {
+        isFirstSession_ = true;
+        platform::PlayerPrefs::SetInt(FirstSessionKey, 0);
+    }
+    SubscribeToConsent();
+    AddChild<WhitelistMechanism>(gameObject(), WhitelistMechanism::ObjectName);
+    AddChild<DeviceRegionMechanism>(gameObject(), DeviceRegionMechanism::ObjectName);
+    analyticsTracker_ = &AddChild<AnalyticsTracker>(gameObject(), AnalyticsTracker::ObjectName);
+    CheckAndInitProviders();
+
+    coreInitialized_ = Tessaril::Core::InitializationSucceeded().Add([this] {
+        SubscribeToConsent();
+        // Statuses read from storage when the host starts are not announced as changes: look again now, or a
+        // kit that started before the host would wait for a change that never comes.
+        CheckAndInitProviders();
+    });
+    coreWillDeinitialize_ = Tessaril::Core::WillDeinitialize().Add([this] { consentChanged_.Reset(); });
+    InitTesterGUI();
+}
+
+void QXSDK::LoadConfiguration() {
+    configuration_.reset();
+    std::optional<std::string> text = platform::Resources::LoadText(ConfigurationResource);
+    if (!text) {
+        platform::Debug::LogWarning("QXSDK: no local configuration (" + std::string(ConfigurationResource) + ")");
+        return;
+    }
+    configuration_ = PropertyList::ParseDictionary(*text);
+    if (!configuration_)
+        platform::Debug::LogWarning("QXSDK: the local configuration is not a property-list dictionary");
+}
+
+void QXSDK::CreateConversionValueReporter() {
+    platform::GameObject& child = platform::GameObject::Create(ConversionValueReporter::ObjectName, &transform());
+    ConversionValueReporter& reporter = Upper(GetLocalParameter("QX_MidCore")) == "TRUE"
+                                            ? child.AddComponent<MidCoreConversionValueReporter>()
+                                            : child.AddComponent<ConversionValueReporter>();
+    // Conversion values do not exist on this platform.
+    reporter.SetEnabled(false);
+}
+
+void QXSDK::PrepareFirebase() {
+    AddChild<FirebaseManager>(gameObject(), FirebaseManager::ObjectName);
+    FirebaseManager::RequestAppInstanceId();
+}
+
+Tessaril::Privacy::IConsentService* QXSDK::ConsentService() {
+    return Tessaril::Core::GetService<Tessaril::Privacy::IConsentService>();
+}
+
+ConsentStatus QXSDK::StatusOf(ConsentType type) {
+    auto* consent = ConsentService();
+    return consent ? consent->GetConsentStatus(type) : ConsentStatus::Unknown;
+}
+
+void QXSDK::SubscribeToConsent() {
+    auto* consent = ConsentService();
+    if (!consent) return;
+    // Replacing the subscription keeps one listener however often the host restarts.
+    consentChanged_ = consent->ConsentStatusChanged().Add(
+        [this](ConsentType type, ConsentStatus status) { OnConsentStatusChanged(type, status); });
+}
+
+void QXSDK::OnConsentStatusChanged(ConsentType, ConsentStatus) { CheckAndInitProviders(); }
+
+bool QXSDK::CheckIfIdfaReady() const {
+    const ConsentStatus adId = StatusOf(ConsentType::AdvertisingIdentifier);
+    return !shouldWaitForAttPopup_ || adId == ConsentStatus::Granted || adId == ConsentStatus::Denied;
+}
+
+bool QXSDK::LocalFlag(std::string_view key) const { return GetLocalParameter(key) == "TRUE"; }
+
+void QXSDK::CheckAndInitProviders() {
+    const ConsentStatus analytics = StatusOf(ConsentType::Analytics);
+
+    if (analytics != ConsentStatus::Unknown && !appsFlyer_.get() && CheckIfIdfaReady()) InitAppsFlyer();
+
+    // The banner mechanism joins here when ad pacing is part of the build.
+
+    if (!fConsent_ && analytics != ConsentStatus::Unknown) {
+        ApplyFirebaseConsent(analytics == ConsentStatus::Granted);
+        fConsent_ = true;
+        StartCoroutine(InitRemoteConfig());
+    }
+
+    if (!adsInitialized_ && appsFlyer_.get() && CheckIfIdfaReady()) {
+        if (LocalFlag("initialize_after_remote_config") && !FirebaseRemoteConfig::FirebaseConfigFetched()) {
+            if (!fetchWaitSuccess_.active()) {
+                auto waitForFetchConfig = [this] {
+                    fetchWaitSuccess_.Reset();
+                    fetchWaitFail_.Reset();
+                    StartCoroutine(WaitBeforeInitAdsProvider());
+                };
+                fetchWaitSuccess_ =
+                    FirebaseRemoteConfig::FirebaseRemoteConfigFetchedSuccessfulEvent().Add(waitForFetchConfig);
+                fetchWaitFail_ = FirebaseRemoteConfig::FirebaseRemoteConfigFetchedFailEvent().Add(waitForFetchConfig);
+            }
+        } else {
+            StartCoroutine(WaitBeforeInitAdsProvider());
+        }
+    }
+
+    if (!isFbInitStarted_ && !platform::SandboxFacebook::IsInitialized()) {
+        isFbInitStarted_ = true;
+        platform::Ref<QXSDK> self(this);
+        platform::SandboxFacebook::Init(GetLocalParameter("Facebook_appId"), platform::SandboxFacebook::InitOptions{},
+                                        [self] {
+                                            if (QXSDK* kit = self.get()) kit->OnFbInitComplete();
+                                        });
+    }
+    if (platform::SandboxFacebook::IsInitialized()) {
+        if (!isFbCcpaSet_ && StatusOf(ConsentType::PrivacyPolicy) == ConsentStatus::Granted) {
+            isFbCcpaSet_ = true;
+            platform::SandboxFacebook::SetDataProcessingOptions({});
+        }
+        const ConsentStatus adId = StatusOf(ConsentType::AdvertisingIdentifier);
+        if (adId == ConsentStatus::Granted) platform::SandboxFacebook::SetAdvertiserTrackingEnabled(true);
+        if (adId == ConsentStatus::Denied) platform::SandboxFacebook::SetAdvertiserTrackingEnabled(false);
+    }
+
+    if (analyticsTracker_.get()) analyticsTracker_->TrackNoTablet();
+}
+
+void QXSDK::OnFbInitComplete() {
+    Static().FbInitComplete.Invoke();
+    CheckAndInitProviders();
+}
+
+void QXSDK::InitAppsFlyer() {
+    AppsFlyerProvider& provider = AddChild<AppsFlyerProvider>(gameObject(), AppsFlyerProvider::ObjectName);
+    appsFlyer_ = &provider;
+    provider.hasGdprConsent = StatusOf(ConsentType::Analytics) == ConsentStatus::Granted;
+    provider.Initialize(GetLocalParameter("AppsFlyer_appId"), GetLocalParameter("AppsFlyer_devKey"));
+}
+
+void QXSDK::ApplyFirebaseConsent(bool granted) {
+    platform::SandboxFirebase::SetAnalyticsConsent(granted);
+    platform::SandboxCrashlytics::SetCrashlyticsCollectionEnabled(granted);
+}
+
+platform::Routine QXSDK::InitRemoteConfig() {
+    if (configuration_ && configuration_->contains("delay_for_remote_config")) {
+        std::optional<float> delay = ParseFloat(GetLocalParameter("delay_for_remote_config"));
+        if (delay && *delay > 0) co_await platform::WaitForSecondsRealtime{*delay};
+    }
+    StartRemoteConfig();
+}
+
+void QXSDK::StartRemoteConfig() {
+    if (FirebaseRemoteConfig::FirebaseConfigInitialized()) return;
+    AddChild<FirebaseRemoteConfig>(gameObject(), FirebaseRemoteConfig::ObjectName);
+    FirebaseRemoteConfig::Initialize();
+    remoteInitialized_ = FirebaseRemoteConfig::FirebaseRemoteConfigInitializedSuccessfulEvent().Add([this] {
+        remoteInitialized_.Reset();
+        FirebaseRemoteConfig::FetchFirebaseRemoteConfig();
+        backFromBackgroundFetch_ =
+            BackFromBackgroundEvent().Add([] { FirebaseRemoteConfig::FetchFirebaseRemoteConfig(); });
+    });
+}
+
+float QXSDK::ShouldWaitBeforeIS(bool& applies) const {
+    float wait = DefaultDeeplinkWaitSeconds;
+    applies = isFirstSession_ && LocalFlag("wait_for_deeplink");
+    if (!applies) return wait;
+    const bool hasNew = configuration_ && configuration_->contains("deeplink_wait_time");
+    const bool hasOld = configuration_ && configuration_->contains("deepling_wait_time");
+    if (hasNew || hasOld) {
+        std::optional<float> parsed =
+            ParseFloat(GetLocalParameter(hasNew ? "deeplink_wait_time" : "deepling_wait_time"));
+        wait = parsed ? *parsed : DefaultDeeplinkWaitSeconds;
+    }
+    return wait;
+}
+
+platform::Routine QXSDK::WaitBeforeInitAdsProvider() {
+    adsInitialized_ = true;
+    co_await platform::WaitForEndOfFrame{};
+    bool applies = false;
+    const float wait = ShouldWaitBeforeIS(applies);
+    if (applies && wait > 0) co_await platform::WaitForSecondsRealtime{wait};
+    if (LocalFlag("wait_for_deeplink") && appsFlyer_.get() && !appsFlyer_->HasConversionData()) {
+        conversionWait_ = appsFlyer_->ReceivedConversionData().Add([this] { InitAds(); });
+        co_return;
+    }
+    InitAds();
+}
+
+void QXSDK::InitAds() {
+    conversionWait_.Reset();
+    if (!ConsentService()) return;
+    State& s = Static();
+    if (s.initializationComplete) return;
+    s.initializationComplete = true;
+    s.InitializationStartEvent.Invoke();
+
+    const bool manualCaching = LocalFlag("manual_interstitial_caching");
+    adsProvider_ = AdsProviderFactory::Create(AndroidUtils::GetCurrentStorefront(), gameObject());
+    if (!adsProvider_) {
+        platform::Debug::LogWarning("QXSDK: this build has no ads provider; advertisements stay off");
+        return;
+    }
+    adsProvider_->SetConsent(StatusOf(ConsentType::PrivacyPolicy) == ConsentStatus::Granted);
+    SetAdEvents();
+    if (appsFlyer_.get()) appsFlyer_->SetAdditionalData({{"mediation", providerTag}});
+    adsProvider_->Initialize(!manualCaching);
+    // The banner, interstitial and rewarded mechanisms receive the provider here when ad pacing is built.
+}
+
+void QXSDK::SetAdEvents() {
+    // The mechanisms' events join this wiring with them; the provider's banner is the one wired directly.
+    providerBannerShown_ = adsProvider_->BannerShowEvent().Add([this] {
+        if (analyticsTracker_.get()) analyticsTracker_->TrackDisplay(AdType::banner, "");
+        Static().BannerDisplayEvent.Invoke();
+    });
+}
+
+void QXSDK::InitTesterGUI() {
+    auto handler = [this](bool succeeded) {
+        testerGuiSuccess_.Reset();
+        testerGuiFail_.Reset();
+        // The overlay's own layout and commands are not part of this build; its object marks that it was asked.
+        if (succeeded && GetParameter("TESTER_GUI_ON") == "TRUE" && !platform::GameObject::Find("TesterGUI"))
+            platform::GameObject::Create("TesterGUI", &transform());
+    };
+    testerGuiSuccess_ =
+        FirebaseRemoteConfig::FirebaseRemoteConfigFetchedSuccessfulEvent().Add([handler] { handler(true); });
+    testerGuiFail_ = FirebaseRemoteConfig::FirebaseRemoteConfigFetchedFailEvent().Add([handler] { handler(false); });
+}
+
+void QXSDK::OnApplicationPause(bool paused) {
+    if (isPaused_ && !paused) Static().BackFromBackgroundEvent.Invoke();
+    isPaused_ = paused;
+}
+
+void QXSDK::OnDestroy() {
+    State& s = Static();
+    s.wasDestroyed = true;
+    s.instance = nullptr;
+}
+
+std::string QXSDK::GetLocalParameter(std::string_view key) {
+    State& s = Static();
+    if (s.wasDestroyed) return {};
+    QXSDK* kit = s.instance.get();
+    if (!kit || !kit->configuration_) return {};
+    auto it = kit->configuration_->find(key);
+    return it == kit->configuration_->end() ? std::string() : it->second;
+}
+
+std::string QXSDK::GetRemoteParameter(std::string_view key) {
+    if (Static().wasDestroyed) return {};
+    return FirebaseRemoteConfig::GetValueForKey(key);
+}
+
+std::string QXSDK::GetParameter(std::string_view key) {
+    std::string remote = GetRemoteParameter(key);
+    return remote.empty() ? GetLocalParameter(key) : remote;
+}
+
+std::string QXSDK::GetAppId() { return GetLocalParameter("appId"); }
+
+void QXSDK::SendEvent(std::string_view name) {
+    if (Static().wasDestroyed) return;
+    platform::SandboxFirebase::LogEvent(name);
+}
+
+void QXSDK::SendEvent(std::string_view name, const nlohmann::json& parameters) {
+    if (Static().wasDestroyed) return;
+    platform::SandboxFirebase::LogEvent(name, parameters);
+}
+
+void QXSDK::SetProperty(std::string_view name, std::string_view value) {
+    if (Static().wasDestroyed) return;
+    platform::SandboxFirebase::SetUserProperty(name, value);
+}
+
+void QXSDK::TrackNoRewardedVideo(const std::string& placement) {
+    QXSDK* kit = Instance();
+    if (kit && kit->analyticsTracker_.get()) kit->analyticsTracker_->TrackAdFail(AdType::rewarded, placement);
+}
+
+void QXSDK::CrashlyticsSetCustomKey(std::string_view key, std::string_view value) {
+    if (Static().wasDestroyed) return;
+    platform::SandboxCrashlytics::SetCustomKey(key, value);
+}
+void QXSDK::CrashlyticsSetCustomKey(std::string_view key, long long value) {
+    CrashlyticsSetCustomKey(key, std::string_view(std::to_string(value)));
+}
+void QXSDK::CrashlyticsSetCustomKey(std::string_view key, double value) {
+    CrashlyticsSetCustomKey(key, std::string_view(nlohmann::json(value).dump()));
+}
+void QXSDK::CrashlyticsSetCustomKey(std::string_view key, bool value) {
+    CrashlyticsSetCustomKey(key, std::string_view(value ? "true" : "false"));
+}
+
+void QXSDK::CrashlyticsLogMessage(std::string_view message) {
+    if (Static().wasDestroyed) return;
+    platform::SandboxCrashlytics::Log(message);
+}
+
+void QXSDK::CrashlyticsSetUserId(std::string_view id) {
+    if (Static().wasDestroyed) return;
+    platform::SandboxCrashlytics::SetUserId(id);
+}
+
+void QXSDK::CrashlyticsLogException(const std::exception& exception) {
+    if (Static().wasDestroyed) return;
+    platform::SandboxCrashlytics::LogException(exception.what());
+}
+
+void QXSDK::SetCrashlyticsCollectionEnabled(bool enabled) {
+    if (Static().wasDestroyed) return;
+    platform::SandboxCrashlytics::SetCrashlyticsCollectionEnabled(enabled);
+}
+
+void QXSDK::SetReviewMode(bool reviewMode) {
+    QXSDK* kit = Instance();
+    if (!kit || !reviewMode || kit->reviewPopupShowed_) return;
+    if (Upper(GetParameter("QXSDK_SHOW_IDFA_POPUP")) == "FALSE") return;
+    kit->reviewPopupShowed_ = true;
+    kit->ShowIdfaPopupInReview();
+}
+
+void QXSDK::ShowIdfaPopupInReview() {
+    auto* consent = ConsentService();
+    if (!consent || consent->GetConsentStatus(ConsentType::AdvertisingIdentifier) == ConsentStatus::Denied) return;
+    try {
+        // The answer lands in the consent service, which announces it; nothing more to do with it here.
+        consent->AskForConsentAsync(ConsentType::AdvertisingIdentifier);
+    } catch (const std::exception& e) {
+        platform::Debug::LogError(std::string("Error while showing popup: ") + e.what());
+    }
+}
+
+platform::Task<Tessaril::Privacy::ConsentViewResult> QXSDK::ShowConsent() {
+    auto* consent = Static().wasDestroyed ? nullptr : ConsentService();
+    if (!consent) return platform::Task<Tessaril::Privacy::ConsentViewResult>::FromResult({});
+    return consent->AskForConsentAsync(ConsentType::PrivacyPolicy | ConsentType::Analytics);
+}
+
+std::string QXSDK::GetDeviceRegion() {
+    if (Static().wasDestroyed) return {};
+    return DeviceRegionMechanism::GetDeviceLocalization();
+}
+
+void QXSDK::ShowWifiSettings() {
+    if (Static().wasDestroyed) return;
+    platform::SandboxDevice::StartSettingsActivity(WifiSettingsAction);
+}
+
+}  // namespace Halvane::HyperCasual
