@@ -2,7 +2,12 @@
 
 #include "game/digging/TemporaryDigAreaProgress.h"
 #include "game/foundation/DataManager.h"
+#include "game/player/HapticManager.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/tween/DOTween.h"
+#include "platform/tween/TweenShortcuts.h"
 
 namespace dunmere {
 
@@ -11,6 +16,26 @@ void Tree::Start() { temporaryDigAreaProgress = GetComponentInParent<TemporaryDi
 bool Tree::IsTreeCut() const { return DataManager::GetBool(treeSpawningKey + std::to_string(Index), false); }
 
 void Tree::SetIsTreeCut(bool cut) { DataManager::SetBool(treeSpawningKey + std::to_string(Index), cut); }
+
+void Tree::OnTriggerEnter(platform::Collider& other) {
+    if (isTriggered || !other.CompareTag(PlayerTag)) return;
+    if (HapticManager* haptics = HapticManager::Instance()) haptics->GenerateHaptic(HapticType::MediumImpact);
+    isTriggered = true;
+    SetIsTreeCut(true);
+    GiveRandomThrow(transform().position() - other.transform().position());
+}
+
+void Tree::GiveRandomThrow(platform::Vector3 direction) {
+    platform::Vector3 flat = direction;
+    flat.y = 0;
+    platform::Transform& t = transform();
+    seq = platform::DOTween::Sequence();
+    seq.Append(platform::DOJump(t, t.position() + flat.normalized() * ThrowDistance, JumpPower, 1, JumpDuration));
+    seq.Insert(RotateDelay, platform::DORotate(t, direction.normalized() * RotateAngle, RotateDuration));
+    seq.AppendInterval(ShrinkWait);
+    seq.Append(platform::DOScale(t, platform::Vector3{0, 0, 0}, ShrinkDuration));
+    seq.SetLink(gameObject());
+}
 
 }  // namespace dunmere
 

@@ -70,6 +70,8 @@ void DigAreaInfo::CheckRemainingArtifact() {
     const platform::Transform* returnPoint = site ? site->TPReturnPoint.get() : nullptr;
     for (const auto& artifact : DigAreaArtifactList) {
         if (!artifact) continue;
+        // One still inside a cube that was never dug (removed when the site was resumed) would stay hidden with it.
+        artifact->transform().SetParent(nullptr);
         artifact->MakeCollectable();
         if (returnPoint)
             platform::DOJump(artifact->transform(), returnPoint->position(), ArtifactJumpPower, 1,

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/artifacts/CollectableArtifact.h"
 #include "game/digging/DigArea.h"
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
@@ -61,6 +62,10 @@ void DigableCube::CubeDigged() {
     isAlive = false;
     if (parentArea) parentArea->CubeDigged(*this);
     gameObject().SetActive(false);
+    // Artifacts buried in the cube jump out (taken first: jumping detaches them from the cube).
+    std::vector<CollectableArtifact*> artifacts;
+    gameObject().GetComponentsInChildren(artifacts, true);
+    for (CollectableArtifact* artifact : artifacts) artifact->JumpFromDigAre();
 }
 
 }  // namespace dunmere

@@ -5,6 +5,7 @@
 
 #include "game/digging/UsedDynamiteAreaIndexes.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/ui/Button.h"
 
 namespace dunmere {
@@ -20,9 +21,19 @@ public:
 
     // true: entering a site (free button when not used there, else the rewarded one); false: leaving or finishing.
     void SetInteractable(bool isEnterDigArea);
+    // false: the free blast, recorded for the current site; true: a rewarded video first, blasting once it is
+    // watched to the end (nothing is recorded).
+    void OnButtonTap(bool isRewarded);
+    void RewardedSuccess();
 
 protected:
     void Awake() override;
+    void Start() override;
+
+private:
+    static void Blast();
+
+    platform::SubscriptionSet taps_;
 };
 
 }  // namespace dunmere

@@ -1,13 +1,19 @@
 #include "game/ui/UIManager.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "game/digging/UIRadialBar.h"
+#include "game/foundation/DataManager.h"
 #include "game/foundation/GamePlayManager.h"
+#include "game/npc/TouristCoinData.h"
 #include "game/ui/TutorialCanvas.h"
 #include "game/ui/UIGameEnd.h"
 #include "game/ui/UIGamePlay.h"
 #include "game/ui/UIGameStart.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/tween/TweenShortcuts.h"
 
 namespace dunmere {
 
@@ -16,6 +22,12 @@ namespace {
 template <class T>
 void Show(const platform::Ref<T>& screen, bool shown) {
     if (screen) screen->gameObject().SetActive(shown);
+}
+
+// Adds to the balance without running past the largest balance a save can hold.
+void Pay(int amount) {
+    const int64_t sum = static_cast<int64_t>(DataManager::Currency()) + amount;
+    DataManager::SetCurrency(static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
 }
 
 }  // namespace
@@ -58,6 +70,31 @@ void UIManager::ActivateDigAreaExitButton(bool isEnabled) {
 
 void UIManager::SetTutorialCanvas(bool isActive) { Show(TutorialCanvas, isActive); }
 
+int UIManager::CoinIncome() const { return TouristCoinData ? TouristCoinData->GetCoinIncome() : 0; }
+
+void UIManager::SpawnAndSendUICoin(platform::Vector3 spawnPos) {
+    dunmere::UIGamePlay* hud = UIGamePlay.get();
+    platform::GameObject* coin = hud ? hud->UiCoinfromPool() : nullptr;
+    if (!cam) cam = platform::Camera::main();
+    if (!coin || !cam || !hud->UiCoinImageTrans) {
+        // Nothing to fly: the coin was still collected, so it still pays.
+        if (coin) hud->SendUiCoinToPool(*coin);
+        Pay(CoinIncome());
+        return;
+    }
+    const platform::Vector3 screen = cam->WorldToScreenPoint(spawnPos);
+    coin->transform().SetPosition({screen.x, screen.y, 0});
+    platform::Ref<dunmere::UIGamePlay> hudRef(hud);
+    platform::Ref<platform::GameObject> coinRef(coin);
+    const int income = CoinIncome();
+    platform::DOMove(coin->transform(), hud->UiCoinImageTrans->position(), UICoinFlightTime)
+        .OnComplete([hudRef, coinRef, income] {
+            if (hudRef && coinRef) hudRef->SendUiCoinToPool(*coinRef);
+            Pay(income);
+        });
+}
+
 }  // namespace dunmere
 
-DUNMERE_COMPONENT(dunmere::UIManager, FIELD(UIGameStart), FIELD(UIGamePlay), FIELD(UIGameEnd), FIELD(TutorialCanvas));
+DUNMERE_COMPONENT(dunmere::UIManager, FIELD(UIGameStart), FIELD(UIGamePlay), FIELD(UIGameEnd), FIELD(TutorialCanvas),
+                  FIELD(TouristCoinData));

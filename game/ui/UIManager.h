@@ -6,6 +6,7 @@
 #include "game/foundation/SceneSingleton.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/math/Vector.h"
 #include "platform/render/Camera.h"
 
 namespace dunmere {
@@ -14,6 +15,7 @@ class UIGameStart;
 class UIGamePlay;
 class UIGameEnd;
 class TutorialCanvas;
+class TouristCoinData;
 
 class UIManager : public platform::Behaviour, public SceneSingleton<UIManager> {
 public:
@@ -21,7 +23,10 @@ public:
     platform::Ref<dunmere::UIGamePlay> UIGamePlay;
     platform::Ref<dunmere::UIGameEnd> UIGameEnd;
     platform::Ref<dunmere::TutorialCanvas> TutorialCanvas;
-    platform::Ref<platform::Camera> cam;  // the main camera, taken when it starts
+    platform::Ref<platform::Camera> cam;                      // the main camera, taken when it starts
+    platform::Ref<dunmere::TouristCoinData> TouristCoinData;  // what a collected tourist coin pays
+
+    static constexpr float UICoinFlightTime = 0.35f;  // seconds from the world position to the counter
 
     // Shows the HUD's radial bar and (re)starts its fill; `radialBarAction` is called with true when it is full.
     void ActivateRadialBar(std::function<void(bool)> radialBarAction);
@@ -30,6 +35,11 @@ public:
     // Shows or hides the dig-site panel.
     void ActivateDigAreaExitButton(bool isEnabled);
     void SetTutorialCanvas(bool isActive);
+    // Flies a coin icon from a world position to the coin counter, which pays the tourist coin income when it
+    // arrives (at once when the HUD has no icon to fly).
+    void SpawnAndSendUICoin(platform::Vector3 spawnPos);
+    // The tourist coin income a coin icon pays (0 without income data).
+    int CoinIncome() const;
 
 protected:
     void Awake() override;

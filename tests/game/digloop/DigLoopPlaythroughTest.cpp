@@ -159,10 +159,11 @@ TEST_F(DigLoopPlaythroughTest, DigsASiteOutAndFindsItCompleteAfterAReload) {
     EXPECT_LT(Vector3::Distance(trophy->transform().position(), expected), 1e-3f);
     EXPECT_LT(Vector3::Angle(trophy->transform().forward(), -view.forward()), 0.1f);
 
-    // Out through the exit control: back at the return point with no tool.
-    scene.driver->Press("DigExitButton");
-    ctx.RunFrames(2);
-    EXPECT_TRUE(Analytics("exit_button_clicked"));
+    // Out through the end-of-dig screen (its plain choice shows after 2 s; with no advertisement system its
+    // interstitial closes at once): back at the return point with no tool.
+    ctx.RunSeconds(1.0f);
+    scene.driver->Press("NoThanksButton");
+    ctx.RunSeconds(1.6f);
     EXPECT_EQ(player.toolType, PlayerToolType::None);
     EXPECT_FALSE(player.playerTool()->ShovelTool->activeSelf());
     EXPECT_TRUE(player.playerTool()->ShovelOnBag->activeSelf());

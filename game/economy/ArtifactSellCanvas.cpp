@@ -1,0 +1,133 @@
+#include "game/economy/ArtifactSellCanvas.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "game/ads/SDKWrapper.h"
+#include "game/artifacts/Backpack.h"
+#include "game/economy/LargeIntToString.h"
+#include "game/foundation/DataManager.h"
+#include "game/foundation/UpgradeManager.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/PlayerMovement.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/tween/DOTween.h"
+#include "platform/tween/DOVirtual.h"
+
+namespace dunmere {
+
+namespace {
+
+// What a tween of a paid-out or sold amount has applied so far, so each step moves the store by the difference
+// only: coins or artifacts that change hands elsewhere during the roll are kept.
+struct Applied {
+    int64_t value = 0;
+};
+
+Backpack* PlayerBackpack() {
+    PlayerManager* player = PlayerManager::Instance();
+    return player && player->PlayerMovement ? player->PlayerMovement->GetComponentInChildren<Backpack>(true) : nullptr;
+}
+
+}  // namespace
+
+int ArtifactSellCanvas::Income() {
+    const UpgradeManager* upgrades = UpgradeManager::Instance();
+    return upgrades ? upgrades->GetValue(UpgradeContentType::ArtifactIncome) : 0;
+}
+
+void ArtifactSellCanvas::Start() {
+    UITownBase::Start();
+    SetUI();
+    onArtifactUpdate_ = DataManager::OnArtifactUpdate.Add([this] { SetUI(); });
+    if (sellButton) buttons_ += sellButton->onClick.Add([this] { OnSellButtonTap(); });
+    if (sellRewardButton) buttons_ += sellRewardButton->onClick.Add([this] { OnRewardedButtonTap(); });
+    SendTutorialButtons();
+}
+
+void ArtifactSellCanvas::SendTutorialButtons() {
+    tutorialButtons.push_back(sellButton);
+    tutorialButtons.push_back(exitButton);
+    HandTutorialButtons();
+}
+
+void ArtifactSellCanvas::SetUI() {
+    const int amount = DataManager::ArtifactAmount();
+    if (artifactAmounText) artifactAmounText->SetText(LargeIntToString(amount));
+    if (coinAmountText) coinAmountText->SetText(LargeIntToString(int64_t{amount} * Income()));
+    // While a sale rolls the count down the buttons stay shown but cannot start a second sale.
+    SetButtons(amount > 0, amount > 0 && !isSelling_);
+    if (soldImage) soldImage->SetActive(amount <= 0);
+}
+
+void ArtifactSellCanvas::SetButtons(bool shown, bool interactable) {
+    for (const auto& button : {sellButton, sellRewardButton}) {
+        if (!button) continue;
+        button->gameObject().SetActive(shown);
+        button->SetInteractable(interactable);
+    }
+}
+
+void ArtifactSellCanvas::OnRewardedButtonTap() {
+    SDKWrapper::ShowRewarded(rewardedKey,
+                             [self = platform::Ref<ArtifactSellCanvas>(this)] {
+                                 if (self) self->RewardedSuccess();
+                             },
+                             {}, {});
+}
+
+void ArtifactSellCanvas::SellArtifacts(bool isRewarded) {
+    const int amount = DataManager::ArtifactAmount();
+    if (isSelling_ || amount <= 0) return;
+    isSelling_ = true;
+    for (const auto& button : {sellButton, sellRewardButton})
+        if (button) button->SetInteractable(false);
+    platform::Ref<Backpack> bag = PlayerBackpack();
+    if (bag) {
+        bag->blendTween.Kill();
+        bag->SetInBagObj(0, BagShrinkDuration);
+    }
+
+    // The pay is worked out in 64 bits and the balance stops at the largest int rather than wrapping.
+    const int64_t pay = int64_t{amount} * (isRewarded ? 2 : 1) * Income();
+    const int64_t room = int64_t{std::numeric_limits<int>::max()} - DataManager::Currency();
+    const int64_t coins = std::clamp<int64_t>(pay, 0, std::max<int64_t>(room, 0));
+
+    auto paid = std::make_shared<Applied>();
+    platform::DOTween::To(
+        [paid] { return paid->value; },
+        [paid](int64_t v) {
+            const int64_t step = v - paid->value;
+            paid->value = v;
+            const int64_t balance = int64_t{DataManager::Currency()} + step;
+            DataManager::SetCurrency(static_cast<int>(std::min<int64_t>(balance, std::numeric_limits<int>::max())));
+        },
+        coins, SaleDuration);
+
+    auto sold = std::make_shared<Applied>();
+    platform::DOTween::To([sold] { return sold->value; },
+                          [sold](int64_t v) {
+                              const int64_t step = v - sold->value;
+                              sold->value = v;
+                              DataManager::SetArtifactAmount(
+                                  static_cast<int>(std::max<int64_t>(DataManager::ArtifactAmount() - step, 0)));
+                          },
+                          int64_t{amount}, SaleDuration)
+        .OnComplete([self = platform::Ref<ArtifactSellCanvas>(this)] {
+            if (!self) return;
+            self->isSelling_ = false;
+            self->SetUI();
+        });
+
+    // The bag flattens with the roll; the empty bag is stored once it is flat.
+    platform::DOVirtual::Float(Backpack::BlendWeight(), 0, SaleDuration, [bag](float weight) {
+        if (bag) bag->SetBlendShape(weight);
+    }).OnComplete([] { Backpack::SetBlendWeight(0); });
+}
+
+}  // namespace dunmere
+
+DUNMERE_COMPONENT(dunmere::ArtifactSellCanvas, FIELD(exitButton), FIELD(artifactAmounText), FIELD(coinAmountText),
+                  FIELD(sellButton), FIELD(sellRewardButton), FIELD(soldImage), FIELD(rewardedKey));
