@@ -27,7 +27,7 @@ using platform::Vector3;
 
 namespace {
 
-constexpr int kSite = 0;  // the first site of map 0
+constexpr int kArtifactSite = 0;  // the first site of map 0
 
 class ArtifactGameSceneTest : public ::testing::Test {
 protected:
@@ -44,8 +44,8 @@ protected:
 };
 
 TEST_F(ArtifactGameSceneTest, SitesBuryNineArtifactsAndAFinishedSiteBringsTenOntoTheOpenMapsGround) {
-    PlayerPrefs::SetInt("unlockBuildingKey" + std::to_string(kSite), 1);
-    PlayerPrefs::SetInt("digAreaCompletedKey" + std::to_string(kSite), 1);
+    PlayerPrefs::SetInt("unlockBuildingKey" + std::to_string(kArtifactSite), 1);
+    PlayerPrefs::SetInt("digAreaCompletedKey" + std::to_string(kArtifactSite), 1);
     scene.Load();
     ctx.RunSeconds(1.5f);
 
@@ -54,7 +54,7 @@ TEST_F(ArtifactGameSceneTest, SitesBuryNineArtifactsAndAFinishedSiteBringsTenOnt
     ASSERT_EQ(DigAreaManager::Instance()->DigAreaInfoList.size(), 15u);
     for (const auto& info : DigAreaManager::Instance()->DigAreaInfoList) {
         SCOPED_TRACE(info->Index());
-        if (info->Index() != kSite) {
+        if (info->Index() != kArtifactSite) {
             EXPECT_TRUE(info->DigAreaArtifactList.empty());
             continue;
         }
@@ -86,7 +86,7 @@ TEST_F(ArtifactGameSceneTest, SitesBuryNineArtifactsAndAFinishedSiteBringsTenOnt
 }
 
 TEST_F(ArtifactGameSceneTest, ADugOutArtifactJumpsOutAndWalkingOverItFillsTheBackpack) {
-    PlayerPrefs::SetInt("unlockBuildingKey" + std::to_string(kSite), 1);
+    PlayerPrefs::SetInt("unlockBuildingKey" + std::to_string(kArtifactSite), 1);
     PlayerPrefs::SetInt("levelKeyWalking Speed", 15);
     scene.Load();
     ctx.RunSeconds(2.6f);  // the first map's tutorial flies the camera to the first site and back
@@ -95,9 +95,9 @@ TEST_F(ArtifactGameSceneTest, ADugOutArtifactJumpsOutAndWalkingOverItFillsTheBac
     ASSERT_TRUE(backpack->skinnedMesh);
     EXPECT_EQ(backpack->skinnedMesh->GetBlendShapeWeight(0), 0);
 
-    DigAreaInfo& info = *PlayedScene::SiteInfo(kSite);
+    DigAreaInfo& info = *PlayedScene::SiteInfo(kArtifactSite);
     DigArea& area = *info.digArea();
-    ASSERT_TRUE(scene.EnterSite(kSite));
+    ASSERT_TRUE(scene.EnterSite(kArtifactSite));
     ASSERT_TRUE(scene.DigCurrentLayer(area, 60));
     EXPECT_EQ(DataManager::ArtifactAmount(), 0);  // the top layer holds none
 

@@ -20,12 +20,12 @@ using platform::PlayerPrefs;
 
 namespace {
 
-constexpr int kSite = 0;
+constexpr int kDiggerSite = 0;
 
 class PlayerDiggerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::SetInt("unlockBuildingKey" + std::to_string(kSite), 1);
+        PlayerPrefs::SetInt("unlockBuildingKey" + std::to_string(kDiggerSite), 1);
         scene.Load();
         ctx.RunFrame();
         // The player is teleported into the site with its tool's trigger off: the tests dig by hand.
@@ -33,11 +33,11 @@ protected:
         ASSERT_NE(digger, nullptr);
         digger->GetComponent<platform::Collider>()->SetEnabled(false);
         digger->particle->maxParticles = 100000;
-        DigAreaManager::Instance()->CurrentDigAreaControl = PlayedScene::Entry(kSite);
+        DigAreaManager::Instance()->CurrentDigAreaControl = PlayedScene::Entry(kDiggerSite);
         PlayerManager::Instance()->TeleportPlayerToDigArea(true);
         ctx.RunFrame();
         ASSERT_EQ(scene.player().toolType, PlayerToolType::PickaxeTool);
-        area = PlayedScene::SiteInfo(kSite)->digArea();
+        area = PlayedScene::SiteInfo(kDiggerSite)->digArea();
     }
 
     DigableCube& Cube(int layer, int i) {

@@ -27,7 +27,7 @@ using platform::PlayerPrefs;
 
 namespace {
 
-constexpr int kSite = 0;
+constexpr int kBlastSite = 0;
 constexpr const char* kRangeLevelKey = "levelKeyDynamite Range";
 constexpr const char* kExplosionTag = "TestExplosion";
 constexpr const char* kDynamiteTag = "TestDynamite";
@@ -35,7 +35,7 @@ constexpr const char* kDynamiteTag = "TestDynamite";
 class DynamiteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::SetInt("unlockBuildingKey" + std::to_string(kSite), 1);
+        PlayerPrefs::SetInt("unlockBuildingKey" + std::to_string(kBlastSite), 1);
         PlayerPrefs::SetInt(kRangeLevelKey, 20);  // 3 x 1.12^20 = 28.9: 29 cubes a blast
         ads = std::make_shared<economytest::ScriptedAds>();
         SDKWrapper::SetBackend(ads);
@@ -48,11 +48,11 @@ protected:
         auto* digger = scene.player().GetComponentInChildren<PlayerDigger>();
         ASSERT_NE(digger, nullptr);
         digger->GetComponent<platform::Collider>()->SetEnabled(false);  // only dynamite digs here
-        DigAreaManager::Instance()->CurrentDigAreaControl = PlayedScene::Entry(kSite);
+        DigAreaManager::Instance()->CurrentDigAreaControl = PlayedScene::Entry(kBlastSite);
         PlayerManager::Instance()->TeleportPlayerToDigArea(true);
         ctx.RunFrame();
         ASSERT_EQ(scene.player().toolType, PlayerToolType::PickaxeTool);
-        area = PlayedScene::SiteInfo(kSite)->digArea();
+        area = PlayedScene::SiteInfo(kBlastSite)->digArea();
         buttons = UIManager::Instance()->UIGamePlay->dynamiteButton.get();
         ASSERT_NE(buttons, nullptr);
         explosion.description = {{"name", "Boom"}, {"tag", kExplosionTag}};
@@ -130,7 +130,7 @@ TEST_F(DynamiteTest, TheFreeBlastTakesTheNearestCubesOfTheLayerAndIsStoredForThe
     EXPECT_EQ(dug, 29);  // saved progress, as for any dug cube
     EXPECT_FALSE(FreeOffered());
     EXPECT_TRUE(RewardedOffered());
-    EXPECT_EQ(Stored().usedDynamiteAreaIndexList, std::vector<int>{kSite});
+    EXPECT_EQ(Stored().usedDynamiteAreaIndexList, std::vector<int>{kBlastSite});
     EXPECT_TRUE(ads->placements.empty());
 
     // The stick goes at the end of the frame, the effects half a second later.
@@ -159,7 +159,7 @@ TEST_F(DynamiteTest, FurtherBlastsNeedAWatchedVideoAndAreNotRecorded) {
     ads->Finish();
     EXPECT_EQ(static_cast<int>(Live(0).size()), 256 - 58);
     ExpectNearestWent(before, Mean(before));
-    EXPECT_EQ(Stored().usedDynamiteAreaIndexList, std::vector<int>{kSite});
+    EXPECT_EQ(Stored().usedDynamiteAreaIndexList, std::vector<int>{kBlastSite});
     EXPECT_TRUE(RewardedOffered());
 }
 
@@ -168,13 +168,13 @@ TEST_F(DynamiteTest, AfterARestartTheUsedSiteOffersOnlyTheRewardedBlast) {
     ASSERT_TRUE(buttons->dynamiteButton->Click());
     scene.Reload();
     buttons = UIManager::Instance()->UIGamePlay->dynamiteButton.get();
-    EXPECT_EQ(buttons->usedDynamiteAreaIndexes.usedDynamiteAreaIndexList, std::vector<int>{kSite});
-    DigAreaManager::Instance()->CurrentDigAreaControl = PlayedScene::Entry(kSite);
+    EXPECT_EQ(buttons->usedDynamiteAreaIndexes.usedDynamiteAreaIndexList, std::vector<int>{kBlastSite});
+    DigAreaManager::Instance()->CurrentDigAreaControl = PlayedScene::Entry(kBlastSite);
     buttons->SetInteractable(true);
     EXPECT_FALSE(buttons->dynamiteButton->gameObject().activeSelf());
     EXPECT_TRUE(RewardedOffered());
     // Another site still has its free blast; outside a site the free button shows but cannot be pressed.
-    DigAreaManager::Instance()->CurrentDigAreaControl = PlayedScene::Entry(kSite + 1);
+    DigAreaManager::Instance()->CurrentDigAreaControl = PlayedScene::Entry(kBlastSite + 1);
     buttons->SetInteractable(true);
     EXPECT_TRUE(FreeOffered());
     EXPECT_FALSE(RewardedOffered());
@@ -223,16 +223,16 @@ TEST_F(DynamiteTest, ABlastInTheLastLayerThatLeavesAtMostNinePercentFinishesTheS
     // The site resumes in its last layer with 40 cubes (15.6 %) left.
     PlayerPrefs::SetInt(kRangeLevelKey, 20);
     scene.Load();
-    const int last = PlayedScene::SiteInfo(kSite)->digArea()->LevelCount() - 1;
+    const int last = PlayedScene::SiteInfo(kBlastSite)->digArea()->LevelCount() - 1;
     DigData saved{last, std::vector<bool>(256, true)};
     for (int i = 0; i < 40; ++i) saved.DiggedCubeIndexes[static_cast<std::size_t>(i * 6)] = false;
     JSONDataHelper::SaveData(saved, "DigArea0");
     scene.Reload();
     ctx.RunFrame();
-    DigAreaManager::Instance()->CurrentDigAreaControl = PlayedScene::Entry(kSite);
+    DigAreaManager::Instance()->CurrentDigAreaControl = PlayedScene::Entry(kBlastSite);
     PlayerManager::Instance()->TeleportPlayerToDigArea(true);
     ctx.RunFrame();
-    area = PlayedScene::SiteInfo(kSite)->digArea();
+    area = PlayedScene::SiteInfo(kBlastSite)->digArea();
     ASSERT_EQ(area->currentLevelIndex, last);
     ASSERT_EQ(Live(last).size(), 40u);
 
@@ -241,12 +241,12 @@ TEST_F(DynamiteTest, ABlastInTheLastLayerThatLeavesAtMostNinePercentFinishesTheS
     ASSERT_TRUE(buttons->dynamiteButton->Click());
     EXPECT_TRUE(Live(last).empty());
     EXPECT_TRUE(area->IsFinished());
-    EXPECT_TRUE(PlayedScene::SiteInfo(kSite)->IsDigAreaCompleted());
+    EXPECT_TRUE(PlayedScene::SiteInfo(kBlastSite)->IsDigAreaCompleted());
     // The finished site leaves the buttons as outside a site; the free blast is spent there all the same.
     EXPECT_TRUE(buttons->dynamiteButton->gameObject().activeSelf());
     EXPECT_FALSE(buttons->dynamiteButton->interactable());
     EXPECT_FALSE(RewardedOffered());
-    EXPECT_EQ(Stored().usedDynamiteAreaIndexList, std::vector<int>{kSite});
+    EXPECT_EQ(Stored().usedDynamiteAreaIndexList, std::vector<int>{kBlastSite});
 }
 
 }  // namespace

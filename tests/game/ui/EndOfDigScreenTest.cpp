@@ -26,7 +26,7 @@ using uitest::EndOfDigScene;
 
 namespace {
 
-int Haptics() { return platform::Haptics::Count(platform::HapticType::MediumImpact); }
+int MediumHaptics() { return platform::Haptics::Count(platform::HapticType::MediumImpact); }
 
 class EndOfDigScreenTest : public ::testing::Test {
 protected:
@@ -99,7 +99,7 @@ TEST_P(EndOfDigChoiceTest, PaysItsRewardWhileTheBalanceCountsUpUnderTwentyCoins)
     std::vector<int> seen;
     platform::Subscription onCurrency =
         DataManager::OnCurrencyUpdate.Add([&] { seen.push_back(DataManager::Currency()); });
-    const int hapticsBefore = Haptics();
+    const int hapticsBefore = MediumHaptics();
 
     ASSERT_TRUE(Press(c.rewarded ? "RewardedButton" : "NoThanksButton"));
     if (c.rewarded) {
@@ -131,7 +131,7 @@ TEST_P(EndOfDigChoiceTest, PaysItsRewardWhileTheBalanceCountsUpUnderTwentyCoins)
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]);
     EXPECT_EQ(seen.back(), c.expected);
     // Each of the twenty coins buzzes when it lands.
-    EXPECT_EQ(Haptics() - hapticsBefore, UIGameEnd::CoinCount);
+    EXPECT_EQ(MediumHaptics() - hapticsBefore, UIGameEnd::CoinCount);
 
     if (c.rewarded) {
         // No interstitial after a rewarded view: the screen has closed by itself.

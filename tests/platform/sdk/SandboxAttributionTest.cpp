@@ -11,7 +11,7 @@
 namespace platform {
 namespace {
 
-class RecordingListener : public SandboxAttribution::Listener {
+class AttributionListener : public SandboxAttribution::Listener {
 public:
     std::vector<std::string> successes, failures;
     void onConversionDataSuccess(const std::string& data) override { successes.push_back(data); }
@@ -24,7 +24,7 @@ protected:
     void Settings(nlohmann::json s) { SandboxSettings::SetOverride(SandboxAttribution::kSection, s); }
     EngineContext ctx;
     LogCapture log;
-    std::shared_ptr<RecordingListener> listener = std::make_shared<RecordingListener>();
+    std::shared_ptr<AttributionListener> listener = std::make_shared<AttributionListener>();
 };
 
 TEST_F(SandboxAttributionTest, ConversionDataArrivesOnceAfterStart) {
@@ -55,7 +55,7 @@ TEST_F(SandboxAttributionTest, BadKeyErrorsAndGoneListeners) {
     {
         EngineContext caseCtx;
         Settings({{"conversionDelaySeconds", 0.1}, {"conversionError", "timeout from server"}});
-        auto failing = std::make_shared<RecordingListener>();
+        auto failing = std::make_shared<AttributionListener>();
         SandboxAttribution::getInstance().initSDK("k", "app", failing);
         SandboxAttribution::getInstance().start();
         caseCtx.RunSeconds(0.2f);
@@ -64,7 +64,7 @@ TEST_F(SandboxAttributionTest, BadKeyErrorsAndGoneListeners) {
     {
         EngineContext caseCtx;
         Settings({{"conversionDelaySeconds", 0.1}});
-        auto gone = std::make_shared<RecordingListener>();
+        auto gone = std::make_shared<AttributionListener>();
         SandboxAttribution::getInstance().initSDK("k", "app", gone);
         SandboxAttribution::getInstance().start();
         gone.reset();
