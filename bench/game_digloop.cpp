@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/SiteBench.h"
 #include "game/digging/DigArea.h"
 #include "game/digging/DigAreaControl.h"
 #include "game/digging/DigAreaInfo.h"
@@ -34,70 +35,18 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSite = 0;
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("dunmere_bench_digloop_" + std::to_string(::getpid()));
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
-}
+using bench::Percentile;
 
 // The shipped scene with the first site open, the player teleported into it and a stick driver.
-struct DigWorld {
-    TempDir dir;
-    platform::EngineContext ctx;
+struct DigWorld : bench::SiteWorld {
     std::shared_ptr<platform::DirectInputDriver> driver = std::make_shared<platform::DirectInputDriver>();
-    int store = 0;
 
-    DigWorld() {
-        platform::Debug::SetPrintToStderr(false);
-        ctx.Set<platform::ContentDatabase>(std::make_unique<platform::ContentDatabase>()).Load(DUNMERE_CONTENT_DIR);
-        platform::Input::SetDriver(driver);
-    }
+    DigWorld() : SiteWorld("digloop") { platform::Input::SetDriver(driver); }
 
     // A fresh store and scene, the site entered (its layers shown, its surface baked).
-    void Start() {
-        ctx.Set<platform::KeyValueStore>(
-            platform::KeyValueStore::OpenSqlite(dir.path / ("prefs" + std::to_string(store++) + ".db")));
-        platform::PlayerPrefs::SetInt("unlockBuildingKey" + std::to_string(kSite), 1);
-        platform::PlayerPrefs::SetInt("levelKeyWalking Speed", 15);
-        // The tutorial is done, so no camera fly-over takes the player's steering away.
-        platform::PlayerPrefs::SetString("isTutoCompletionKey",
-                                         "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[true,true,true,true,true]}");
-        ctx.scene().LoadNow("GameScene");
-        ctx.RunFrames(3);
-        dunmere::DigAreaManager::Instance()->CurrentDigAreaControl = Entry();
-        dunmere::PlayerManager::Instance()->TeleportPlayerToDigArea(true);
-        ctx.RunFrames(2);
-    }
-
-    dunmere::DigAreaControl* Entry() const {
-        for (const auto& info : dunmere::DigAreaManager::Instance()->DigAreaInfoList)
-            if (info && info->Index() == kSite)
-                return info->GetComponentInParent<dunmere::HolderAreaControl>()
-                    ->GetComponentInChildren<dunmere::DigAreaControl>(true);
-        return nullptr;
-    }
+    void Start() { SiteWorld::Start({{"levelKeyWalking Speed", 15}}); }
     dunmere::DigArea& Area() const { return *Entry()->DigArea; }
     dunmere::PlayerMovement& Player() const { return *dunmere::PlayerManager::Instance()->PlayerMovement; }
     // Dust puffs so far: eight per cube dug by walking into it.
@@ -150,15 +99,15 @@ void BM_DigWalkFrame(benchmark::State& state) {
         }
     }
     // Frames in which at least one cube was dug by walking into it.
-    state.counters["dig_median_ms"] = Median(digging);
+    state.counters["dig_median_ms"] = Percentile(digging, 0.5);
     state.counters["dig_p95_ms"] = Percentile(digging, 0.95);
-    state.counters["walk_median_ms"] = Median(walking);
+    state.counters["walk_median_ms"] = Percentile(walking, 0.5);
     state.counters["walk_p95_ms"] = Percentile(walking, 0.95);
     state.counters["walk_max_ms"] = walking.empty() ? 0 : *std::max_element(walking.begin(), walking.end());
     double sum = 0;
     for (double ms : walking) sum += ms;
     state.counters["walk_mean_ms"] = walking.empty() ? 0 : sum / static_cast<double>(walking.size());
-    state.counters["finish_median_ms"] = Median(finishing);
+    state.counters["finish_median_ms"] = Percentile(finishing, 0.5);
     state.counters["finish_max_ms"] = finishing.empty() ? 0 : *std::max_element(finishing.begin(), finishing.end());
     state.counters["layers_finished"] = static_cast<double>(finishing.size());
 }
@@ -200,11 +149,11 @@ void BM_LayerFinishFrame(benchmark::State& state) {
         state.SetIterationTime(seconds);
         (last ? siteFrames : frames).push_back(seconds * 1000);
     }
-    state.counters["median_ms"] = Median(frames);
+    state.counters["median_ms"] = Percentile(frames, 0.5);
     state.counters["p90_ms"] = Percentile(frames, 0.9);
     state.counters["max_ms"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
     // The last layer's frame also completes the site (stored, reported, confetti).
-    state.counters["site_median_ms"] = Median(siteFrames);
+    state.counters["site_median_ms"] = Percentile(siteFrames, 0.5);
     state.counters["site_max_ms"] = siteFrames.empty() ? 0 : *std::max_element(siteFrames.begin(), siteFrames.end());
 }
 BENCHMARK(BM_LayerFinishFrame)->Iterations(80)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -3,86 +3,24 @@
 // with its progress record stored, and a finished layer's surface baked when the blast ends one).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <memory>
-#include <string>
 #include <vector>
 
+#include "bench/support/SiteBench.h"
 #include "game/digging/DigArea.h"
-#include "game/digging/DigAreaControl.h"
-#include "game/digging/DigAreaInfo.h"
-#include "game/digging/DigAreaManager.h"
 #include "game/foundation/UpgradeManager.h"
 #include "game/npc/HelperManager.h"
-#include "game/player/PlayerManager.h"
-#include "game/world/HolderAreaControl.h"
-#include "platform/core/ContentDatabase.h"
-#include "platform/core/Debug.h"
-#include "platform/core/EngineContext.h"
-#include "platform/core/Scene.h"
-#include "platform/storage/KeyValueStore.h"
-#include "platform/storage/PlayerPrefs.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using bench::Percentile;
 
-constexpr int kSite = 0;
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("dunmere_bench_economy_" + std::to_string(::getpid()));
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
-}
-
-struct BlastWorld {
-    TempDir dir;
-    platform::EngineContext ctx;
-    int store = 0;
-
-    BlastWorld() {
-        platform::Debug::SetPrintToStderr(false);
-        ctx.Set<platform::ContentDatabase>(std::make_unique<platform::ContentDatabase>()).Load(DUNMERE_CONTENT_DIR);
-    }
-
-    // A fresh store and scene with the first site entered and the dynamite range at 90 cubes.
-    void Start() {
-        ctx.Set<platform::KeyValueStore>(
-            platform::KeyValueStore::OpenSqlite(dir.path / ("prefs" + std::to_string(store++) + ".db")));
-        platform::PlayerPrefs::SetInt("unlockBuildingKey" + std::to_string(kSite), 1);
-        platform::PlayerPrefs::SetInt("levelKeyDynamite Range", 30);
-        platform::PlayerPrefs::SetString("isTutoCompletionKey",
-                                         "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[true,true,true,true,true]}");
-        ctx.scene().LoadNow("GameScene");
-        ctx.RunFrames(3);
-        dunmere::DigAreaManager::Instance()->CurrentDigAreaControl = Entry();
-        dunmere::PlayerManager::Instance()->TeleportPlayerToDigArea(true);
-        ctx.RunFrames(2);
-    }
-
-    dunmere::DigAreaControl* Entry() const {
-        for (const auto& info : dunmere::DigAreaManager::Instance()->DigAreaInfoList)
-            if (info && info->Index() == kSite)
-                return info->GetComponentInParent<dunmere::HolderAreaControl>()
-                    ->GetComponentInChildren<dunmere::DigAreaControl>(true);
-        return nullptr;
-    }
+// The first site entered with the dynamite range at 90 cubes.
+struct BlastWorld : bench::SiteWorld {
+    BlastWorld() : SiteWorld("economy") {}
+    void Start() { SiteWorld::Start({{"levelKeyDynamite Range", 30}}); }
 };
 
 // One blast and the rest of its frame per iteration; a finished site is replaced by a fresh one, untimed.
