@@ -1,5 +1,8 @@
 #include "platform/sdk/SandboxAttribution.h"
 
+#include <chrono>
+#include <random>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Application.h"
@@ -8,6 +11,7 @@
 #include "platform/sdk/AnalyticsRecorder.h"
 #include "platform/sdk/SandboxSettings.h"
 #include "platform/sdk/SandboxTimer.h"
+#include "platform/storage/PlayerPrefs.h"
 
 namespace platform {
 
@@ -97,6 +101,21 @@ void SandboxAttribution::attributeAndOpenStore(std::string_view appId, std::stri
     std::string url = "market://details?id=" + Sanitized(appId);
     if (!campaign.empty()) url += "&referrer=af_campaign_" + Sanitized(campaign);
     Application::OpenURL(url);
+}
+
+std::string SandboxAttribution::getAppsFlyerId() const {
+    static constexpr const char* kDeviceIdKey = "appsflyer_device_id";
+    std::string id = PlayerPrefs::GetString(kDeviceIdKey);
+    if (!id.empty()) return id;
+    // The SDK's form: install time in milliseconds, a dash, a random number.
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    std::random_device device;
+    const uint64_t random = (static_cast<uint64_t>(device()) << 32 | device()) % 10000000000000000000ull;
+    id = std::to_string(ms) + "-" + std::to_string(random);
+    PlayerPrefs::SetString(kDeviceIdKey, id);
+    return id;
 }
 
 }  // namespace platform

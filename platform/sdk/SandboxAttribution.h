@@ -40,6 +40,9 @@ public:
     void attributeAndOpenStore(std::string_view appId, std::string_view campaign,
                                const std::map<std::string, std::string>& parameters);
 
+    // The SDK's id of this installation, made on first use and kept in the key-value store.
+    std::string getAppsFlyerId() const;
+
     bool initialized() const { return initialized_; }
     bool started() const { return started_; }
     const std::string& customerUserId() const { return customerUserId_; }
