@@ -4,7 +4,7 @@
 // empties the player's backpack.
 #include <string>
 
-#include "game/economy/UITownBase.h"
+#include "game/town/UITownBase.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"

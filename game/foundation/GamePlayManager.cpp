@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "game/artifacts/MapArtifactControl.h"
 #include "game/foundation/DataManager.h"
+#include "game/town/TownControl.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
@@ -61,6 +63,16 @@ void GamePlayManager::LoadMainMenu(bool isWin) {
     platform::SceneManager::LoadScene(GameSceneName);
 }
 
+void GamePlayManager::SetNextMapObject(int index) {
+    if (TownControl) TownControl->SetTransitionNextMap();
+    MapInfo* map = GetMap(index);
+    MapArtifactControl* artifacts = map ? map->GetComponent<MapArtifactControl>() : nullptr;
+    if (artifacts)
+        artifacts->SpawnArtifact();
+    else
+        platform::Debug::LogWarning("no map artifacts to scatter on map " + std::to_string(index), this);
+}
+
 MapInfo* GamePlayManager::GetMap(int index) const {
     if (index < 0 || index >= static_cast<int>(MapList.size())) return nullptr;
     return MapList[static_cast<std::size_t>(index)].get();
@@ -68,4 +80,5 @@ MapInfo* GamePlayManager::GetMap(int index) const {
 
 }  // namespace dunmere
 
-DUNMERE_COMPONENT(dunmere::GamePlayManager, FIELD(ConfettiParticleObj), FIELD(surface), FIELD(MapList));
+DUNMERE_COMPONENT(dunmere::GamePlayManager, FIELD(ConfettiParticleObj), FIELD(TownControl), FIELD(surface),
+                  FIELD(MapList));

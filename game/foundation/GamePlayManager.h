@@ -14,6 +14,8 @@
 
 namespace dunmere {
 
+class TownControl;
+
 class GamePlayManager : public platform::Behaviour, public SceneSingleton<GamePlayManager> {
 public:
     static constexpr const char* GameSceneName = "GameScene";
@@ -25,6 +27,7 @@ public:
     platform::Event<> OnFinishDigArea;
 
     platform::Ref<platform::Prefab> ConfettiParticleObj;
+    platform::Ref<dunmere::TownControl> TownControl;  // the town placement object
     platform::Ref<platform::NavMeshSurface> surface;  // the walkable surface of the whole world
     std::vector<platform::Ref<MapInfo>> MapList;      // by map index
 
@@ -35,6 +38,9 @@ public:
     // Two confetti bursts at `pos`, the second 0.5 s after the first.
     void SetConfettiParticle(platform::Vector3 pos);
     void ActivateNextMap(int index) { OnActivateNextMap(index); }
+    // After a bridge opens map `index`: the town moves there, and ten loose artifacts are scattered around that
+    // map's centre.
+    void SetNextMapObject(int index);
     void LevelCompleted() { OnLevelEnd(true); }
     void FinishDigArea() { OnFinishDigArea(); }
     // Reports the level as completed (and counts it) or failed, counts the play, then reloads the world.

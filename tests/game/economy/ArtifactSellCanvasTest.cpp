@@ -10,12 +10,12 @@
 #include "game/artifacts/Backpack.h"
 #include "game/economy/ArtifactSellCanvas.h"
 #include "game/economy/CoinThrower.h"
-#include "game/economy/StoreEntryTrigger.h"
 #include "game/economy/UIArtifactAmountText.h"
 #include "game/economy/UICoinAmountText.h"
 #include "game/foundation/DataManager.h"
 #include "game/foundation/UpgradeContentScriptable.h"
 #include "game/foundation/UpgradeManager.h"
+#include "game/town/StoreInteract.h"
 #include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
@@ -229,9 +229,9 @@ TEST(StoreSaleTest, TheStoresEntryOpensTheScreenAndASaleEmptiesTheBackpack) {
 
     GameObject* store = GameObject::Find("World/Town/Store");
     ASSERT_NE(store, nullptr);
-    auto* entry = store->GetComponentInChildren<StoreEntryTrigger>();
+    auto* entry = store->GetComponentInChildren<StoreInteract>();
     ASSERT_NE(entry, nullptr);
-    ArtifactSellCanvas* screen = entry->sellCanvas.get();
+    ArtifactSellCanvas* screen = store->GetComponentInChildren<ArtifactSellCanvas>(true);
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(screen->gameObject().activeSelf());
     // The player carries its pool of coins to throw, made from the registered coin.

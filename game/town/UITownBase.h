@@ -1,7 +1,7 @@
 #pragma once
-// The base of the town's building screens: the exit button, which closes the screen and gives the player back
-// its steering and camera, and the screen's tutorial buttons, handed on together with the screen's type to the
-// town tutorial's walkthrough.
+// The base of the town's building screens: the exit button, which closes the screen through the town's screen
+// owner and gives the player back its steering and camera, and the screen's tutorial buttons, handed on together
+// with the screen's type to the town tutorial's walkthrough.
 #include <vector>
 
 #include "game/world/TownType.h"
