@@ -1,9 +1,9 @@
 #pragma once
 // One launch of the program for the kit's tests: a fresh engine context on a data folder later launches may share,
 // the framework's service host with the privacy services (the kit's consent source), the kit's local
-// configuration written as a property list, and the sandbox's sections in memory. A recording ads provider stands
-// in for the mediation provider, which is not part of the build yet; everything else is the real kit over the
-// sandbox SDKs, and what they were asked is read back from the analytics log.
+// configuration written as a property list, and the sandbox's sections in memory. Start-up tests put a recording
+// ads provider in place of the mediation provider to see the order of its calls; everything else is the real kit
+// over the sandbox SDKs, and what they were asked is read back from the analytics log.
 #include <filesystem>
 #include <fstream>
 #include <map>
