@@ -21,7 +21,7 @@
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace {
 
@@ -40,9 +40,9 @@ struct ArtifactScene {
     ArtifactScene() {
         platform::Debug::SetPrintToStderr(false);
         ctx.Set<platform::ContentDatabase>(std::make_unique<platform::ContentDatabase>()).Load(DUNMERE_CONTENT_DIR);
-        platform::PlayerPrefs::SetInt("unlockBuildingKey0", 1);
-        platform::PlayerPrefs::SetString("isTutoCompletionKey",
-                                         "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[true,true,true,true,true]}");
+        platform::Prefs::SetInt("unlockBuildingKey0", 1);
+        platform::Prefs::SetString("isTutoCompletionKey",
+                                   "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[true,true,true,true,true]}");
         ctx.scene().LoadNow("GameScene");
         ctx.RunFrames(3);
     }

@@ -20,7 +20,7 @@
 #include "platform/core/EngineContext.h"
 #include "platform/core/Scene.h"
 #include "platform/storage/KeyValueStore.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "platform/storage/SqliteKeyValueBackend.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Random.h"
-#include "platform/navigation/NavMesh.h"
-#include "platform/navigation/NavMeshAgent.h"
-#include "platform/navigation/NavMeshBuilder.h"
-#include "platform/navigation/NavMeshData.h"
-#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavBuilder.h"
+#include "platform/navigation/NavData.h"
+#include "platform/navigation/NavSurface.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -32,7 +32,7 @@ double Median(std::vector<double>& v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-NavMeshSurface& DigLayer() {
+NavSurface& DigLayer() {
     GameObject& level = GameObject::Create("Level: 2");
     level.transform().SetPosition({0, -1.5f, 0});
     for (int x = 0; x < 16; ++x)
@@ -42,29 +42,29 @@ NavMeshSurface& DigLayer() {
             cube.transform().SetLocalPosition({x - 7.5f, 0, z - 7.5f});
             cube.AddComponent<BoxCollider>();
         }
-    return level.AddComponent<NavMeshSurface>();
+    return level.AddComponent<NavSurface>();
 }
 
 void BM_BakeDigLayer(benchmark::State& state) {
     Debug::SetPrintToStderr(false);
     EngineContext ctx;
-    NavMeshSurface& surface = DigLayer();
+    NavSurface& surface = DigLayer();
     std::vector<double> ms;
     for (auto _ : state) {
         auto t0 = Clock::now();
         surface.BuildNavMesh();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
-    NavMeshHit hit;
+    NavHit hit;
     state.counters["median_ms"] = Median(ms);
     state.counters["polys"] = surface.hasData() ? surface.navMeshData()->polygonCount() : 0;
-    state.counters["samples_ok"] = NavMesh::SamplePosition({3, 0, 3}, 2, NavMesh::AllAreas, hit) &&
+    state.counters["samples_ok"] = Navigation::SamplePosition({3, 0, 3}, 2, Navigation::AllAreas, hit) &&
                                    hit.position.y > -1.05f && hit.position.y < -0.95f;
 }
 BENCHMARK(BM_BakeDigLayer)->Unit(benchmark::kMillisecond);
 
 // Three maps side by side along x, joined by bridges, each with a town, trees and rocks.
-NavMeshSurface& WorldGround() {
+NavSurface& WorldGround() {
     GameObject& world = GameObject::Create("World");
     auto block = [&](Vector3 at, Vector3 size, float yaw = 0) {
         GameObject& b = GameObject::Create("Block", &world.transform());
@@ -89,15 +89,15 @@ NavMeshSurface& WorldGround() {
             rock.AddComponent<SphereCollider>().radius = 1.2f;
         }
     }
-    auto& surface = world.AddComponent<NavMeshSurface>();
-    surface.defaultArea = NavMesh::GetAreaFromName("Map");
+    auto& surface = world.AddComponent<NavSurface>();
+    surface.defaultArea = Navigation::GetAreaFromName("Map");
     return surface;
 }
 
 void BM_BakeWorldGround(benchmark::State& state) {
     Debug::SetPrintToStderr(false);
     EngineContext ctx;
-    NavMeshSurface& surface = WorldGround();
+    NavSurface& surface = WorldGround();
     std::vector<double> ms;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -110,7 +110,7 @@ void BM_BakeWorldGround(benchmark::State& state) {
     // The baked ground must still carry an agent from the first map over both bridges to the last.
     GameObject& go = GameObject::Create("Walker");
     go.transform().SetPosition({-50, 0, 0});
-    auto& agent = go.AddComponent<NavMeshAgent>();
+    auto& agent = go.AddComponent<NavAgent>();
     bool planned = agent.SetDestination({390, 0, 0});
     state.counters["cross_map_path"] = planned && agent.remainingDistance() > 439 && agent.remainingDistance() < 460;
 }
@@ -120,17 +120,17 @@ BENCHMARK(BM_BakeWorldGround)->Unit(benchmark::kMillisecond);
 void BM_BakeWorldGround_OneThread(benchmark::State& state) {
     Debug::SetPrintToStderr(false);
     EngineContext ctx;
-    NavMeshSurface& surface = WorldGround();
+    NavSurface& surface = WorldGround();
     std::vector<Collider*> colliders;
     surface.gameObject().GetComponentsInChildren<Collider>(colliders);
-    std::vector<NavMeshBuildSource> sources;
+    std::vector<NavBuildSource> sources;
     for (Collider* c : colliders) sources.push_back({c->WorldShape(), surface.defaultArea});
-    NavMeshBuildSettings settings = surface.BuildSettings();
+    NavBuildSettings settings = surface.BuildSettings();
     settings.maxThreads = 1;
     std::vector<double> ms;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        auto data = NavMeshBuilder::Build(settings, sources, nullptr);
+        auto data = NavBuilder::Build(settings, sources, nullptr);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         benchmark::DoNotOptimize(data.get());
     }
@@ -141,16 +141,16 @@ BENCHMARK(BM_BakeWorldGround_OneThread)->Unit(benchmark::kMillisecond);
 void BM_Update40DestinationAgents(benchmark::State& state) {
     Debug::SetPrintToStderr(false);
     EngineContext ctx;
-    NavMeshSurface& surface = WorldGround();
+    NavSurface& surface = WorldGround();
     surface.BuildNavMesh();
-    NavMesh::SetAvoidancePredictionTime(0.5f);
+    Navigation::SetAvoidancePredictionTime(0.5f);
     RandomGenerator rng(3);
     auto somewhere = [&] { return Vector3{rng.Range(-70.0f, 70.0f), 0, rng.Range(-70.0f, 70.0f)}; };
-    std::vector<NavMeshAgent*> agents;
+    std::vector<NavAgent*> agents;
     for (int i = 0; i < 40; ++i) {
         GameObject& go = GameObject::Create("Tourist");
         go.transform().SetPosition(somewhere());
-        auto& agent = go.AddComponent<NavMeshAgent>();
+        auto& agent = go.AddComponent<NavAgent>();
         agent.angularSpeed = 400;
         agent.SetDestination(somewhere());
         agents.push_back(&agent);
@@ -162,7 +162,7 @@ void BM_Update40DestinationAgents(benchmark::State& state) {
         auto t0 = Clock::now();
         world.UpdateAgents(1.0f / 60.0f);
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-        for (NavMeshAgent* a : agents)  // arrivals walk on to a new point (outside the measured update)
+        for (NavAgent* a : agents)  // arrivals walk on to a new point (outside the measured update)
             if (!a->hasPath()) {
                 a->SetDestination(somewhere());
                 ++replans;

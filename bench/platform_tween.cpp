@@ -14,8 +14,8 @@
 
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
-#include "platform/tween/DOTween.h"
 #include "platform/tween/TweenShortcuts.h"
+#include "platform/tween/Tweens.h"
 
 namespace {
 // Process-wide by nature: every allocation of the program passes here.
@@ -73,7 +73,7 @@ std::vector<Transform*> Objects(int n) {
 void BM_MoveTweens(benchmark::State& state) {
     EngineContext ctx;
     const int n = static_cast<int>(state.range(0));
-    for (Transform* t : Objects(n)) DOMove(*t, t->position() + Vector3{0, 5, 0}, 2.0f).SetLoops(-1, LoopType::Yoyo);
+    for (Transform* t : Objects(n)) TweenMove(*t, t->position() + Vector3{0, 5, 0}, 2.0f).SetLoops(-1, LoopType::Yoyo);
     TweenManager& tweens = TweenManager::Current();
     Measure(state, n, [&] { tweens.Update(kFrame, kFrame); });
 }
@@ -113,19 +113,19 @@ void BM_MixedTweens(benchmark::State& state) {
         Tween tween;
         switch (only >= 0 ? only : i % 5) {
             case 0:
-                tween = DOMove(t, t.position() + Vector3{0, 5, 0}, 2.0f);
+                tween = TweenMove(t, t.position() + Vector3{0, 5, 0}, 2.0f);
                 break;
             case 1:
-                tween = DOJump(t, t.position() + Vector3{3, 0, 0}, 3.0f, 1, 0.5f);
+                tween = TweenJump(t, t.position() + Vector3{3, 0, 0}, 3.0f, 1, 0.5f);
                 break;
             case 2:
-                tween = DORotate(t, {0, 360, 0}, 5.0f, RotateMode::FastBeyond360).SetRelative();
+                tween = TweenRotate(t, {0, 360, 0}, 5.0f, RotateMode::FastBeyond360).SetRelative();
                 break;
             case 3:
-                tween = DOScale(t, 2.0f, 0.25f);
+                tween = TweenScale(t, 2.0f, 0.25f);
                 break;
             default:
-                tween = DOTween::To([fill] { return *fill; }, [fill](float v) { *fill = v; }, 1.0f, 0.25f);
+                tween = Tweens::To([fill] { return *fill; }, [fill](float v) { *fill = v; }, 1.0f, 0.25f);
                 break;
         }
         tween.SetLoops(-1, LoopType::Yoyo);
@@ -140,10 +140,10 @@ void BM_Sequences(benchmark::State& state) {
     EngineContext ctx;
     const int n = static_cast<int>(state.range(0));
     for (Transform* t : Objects(n))
-        DOTween::Sequence()
-            .Append(DOJump(*t, t->position() + Vector3{16, 0, 0}, 5.0f, 1, 0.35f))
-            .Insert(0.15f, DORotate(*t, {60, 0, 0}, 0.35f))
-            .Append(DOScale(*t, 0.0f, 0.25f))
+        Tweens::Sequence()
+            .Append(TweenJump(*t, t->position() + Vector3{16, 0, 0}, 5.0f, 1, 0.35f))
+            .Insert(0.15f, TweenRotate(*t, {60, 0, 0}, 0.35f))
+            .Append(TweenScale(*t, 0.0f, 0.25f))
             .SetLoops(-1, LoopType::Restart);
     TweenManager& tweens = TweenManager::Current();
     Measure(state, n * 3, [&] { tweens.Update(kFrame, kFrame); });
@@ -154,7 +154,7 @@ BENCHMARK(BM_Sequences)->Arg(1000)->Unit(benchmark::kMicrosecond);
 void BM_FrameWithMoveTweens(benchmark::State& state) {
     EngineContext ctx;
     const int n = static_cast<int>(state.range(0));
-    for (Transform* t : Objects(n)) DOMove(*t, t->position() + Vector3{0, 5, 0}, 2.0f).SetLoops(-1, LoopType::Yoyo);
+    for (Transform* t : Objects(n)) TweenMove(*t, t->position() + Vector3{0, 5, 0}, 2.0f).SetLoops(-1, LoopType::Yoyo);
     Measure(state, n, [&] { ctx.RunFrame(); });
 }
 BENCHMARK(BM_FrameWithMoveTweens)->Arg(5000)->Unit(benchmark::kMicrosecond);
@@ -170,7 +170,7 @@ void BM_ChurningTweens(benchmark::State& state) {
     auto frame = [&] {
         for (int i = 0; i < 50; ++i) {
             Transform& t = *objects[next++ % objects.size()];
-            DOMove(t, t.position() + Vector3{0, 1, 0}, 0.1f).OnComplete([&completed] { ++completed; });
+            TweenMove(t, t.position() + Vector3{0, 1, 0}, 0.1f).OnComplete([&completed] { ++completed; });
         }
         tweens.Update(kFrame, kFrame);
     };

@@ -9,7 +9,7 @@
 #include "platform/core/Debug.h"
 #include "platform/sdk/SandboxDevice.h"
 #include "platform/sdk/SandboxFirebase.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace Halvane::HyperCasual {
 
@@ -21,8 +21,8 @@ void AnalyticsTracker::TrackDisplay(AdType adType, const std::string& placement)
     SandboxFirebase::LogEvent("ad", {{"ad_type", type}, {"ad_location", placement}});
     if (adType == AdType::rewarded) SandboxFirebase::LogEvent("ad_video", {{"ad_location", placement}});
 
-    const int count = platform::PlayerPrefs::GetInt(DisplayedAdsCountKey, 0) + 1;
-    platform::PlayerPrefs::SetInt(DisplayedAdsCountKey, count);
+    const int count = platform::Prefs::GetInt(DisplayedAdsCountKey, 0) + 1;
+    platform::Prefs::SetInt(DisplayedAdsCountKey, count);
     if (std::find(trackedNumbers.begin(), trackedNumbers.end(), count) != trackedNumbers.end())
         SandboxFirebase::LogEvent("ads_" + std::to_string(count));
 }
@@ -67,7 +67,7 @@ bool AnalyticsTracker::IsTablet() const {
 
 void AnalyticsTracker::TrackNoTablet() {
     // Asking the device once is enough: the event goes once per installation.
-    if (platform::PlayerPrefs::GetInt(SandboxFirebase::LogOnceKey("no_tablet"), 0) != 0) return;
+    if (platform::Prefs::GetInt(SandboxFirebase::LogOnceKey("no_tablet"), 0) != 0) return;
     if (!IsTablet()) SandboxFirebase::LogEventOnce("no_tablet");
 }
 

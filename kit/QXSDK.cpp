@@ -26,7 +26,7 @@
 #include "platform/sdk/SandboxDevice.h"
 #include "platform/sdk/SandboxFacebook.h"
 #include "platform/sdk/SandboxFirebase.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace Halvane::HyperCasual {
 
@@ -75,7 +75,7 @@ void QXSDK::StartQXSDK() {
     platform::GameObject& root = platform::GameObject::Create(ObjectName);
     QXSDK& kit = root.AddComponent<QXSDK>();
     s.instance = &kit;
-    platform::DontDestroyOnLoad(root);
+    platform::KeepAcrossLoads(root);
     kit.StartUp();
     s.starting = false;
 }
@@ -85,9 +85,9 @@ void QXSDK::StartUp() {
     CreateConversionValueReporter();
     // The interstitial and rewarded mechanisms join here when ad pacing is part of the build.
     PrepareFirebase();
-    if (platform::PlayerPrefs::GetInt(FirstSessionKey, 1) == 1) {
+    if (platform::Prefs::GetInt(FirstSessionKey, 1) == 1) {
         isFirstSession_ = true;
-        platform::PlayerPrefs::SetInt(FirstSessionKey, 0);
+        platform::Prefs::SetInt(FirstSessionKey, 0);
     }
     SubscribeToConsent();
     AddChild<WhitelistMechanism>(gameObject(), WhitelistMechanism::ObjectName);

@@ -20,7 +20,7 @@
 #include "platform/core/EngineContext.h"
 #include "platform/core/Scene.h"
 #include "platform/storage/KeyValueStore.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace bench {
 
@@ -59,10 +59,10 @@ struct SiteWorld {
     void Start(const std::vector<std::pair<std::string, int>>& levels = {}) {
         ctx.Set<platform::KeyValueStore>(
             platform::KeyValueStore::OpenSqlite(dir.path / ("prefs" + std::to_string(store++) + ".db")));
-        platform::PlayerPrefs::SetInt("unlockBuildingKey" + std::to_string(kSite), 1);
-        for (const auto& [key, value] : levels) platform::PlayerPrefs::SetInt(key, value);
-        platform::PlayerPrefs::SetString("isTutoCompletionKey",
-                                         "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[true,true,true,true,true]}");
+        platform::Prefs::SetInt("unlockBuildingKey" + std::to_string(kSite), 1);
+        for (const auto& [key, value] : levels) platform::Prefs::SetInt(key, value);
+        platform::Prefs::SetString("isTutoCompletionKey",
+                                   "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[true,true,true,true,true]}");
         ctx.scene().LoadNow("GameScene");
         ctx.RunFrames(3);
         dunmere::DigAreaManager::Instance()->CurrentDigAreaControl = Entry();

@@ -12,7 +12,7 @@
 #include "framework/core/Log.h"
 #include "platform/app/Application.h"
 #include "platform/app/Resources.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace Tessaril {
 
@@ -63,10 +63,10 @@ void ApplyStoredPatch(Config& config) {
     std::error_code ec;
     if (!std::filesystem::exists(patchFile, ec)) return;
 
-    if (platform::PlayerPrefs::GetString(ConfigTools::PatchedConfigHashKey) != ConfigTools::BuildHash()) {
+    if (platform::Prefs::GetString(ConfigTools::PatchedConfigHashKey) != ConfigTools::BuildHash()) {
         // Made for another built-in document: it would patch values that may no longer mean the same.
-        platform::PlayerPrefs::SetString(ConfigTools::PatchedConfigHashKey, "");
-        platform::PlayerPrefs::SetString(ConfigTools::LastPatchIdKey, "");
+        platform::Prefs::SetString(ConfigTools::PatchedConfigHashKey, "");
+        platform::Prefs::SetString(ConfigTools::LastPatchIdKey, "");
         std::filesystem::remove(patchFile, ec);
         std::filesystem::remove(folder / ConfigTools::CounterPatchFileName, ec);
         Log::Info("Stored config patch was made for another config file and has been deleted.");
@@ -134,8 +134,8 @@ bool ConfigTools::ApplyPatch(std::string_view patchText, bool permanent, std::st
             Log::ErrorFormat("Could not store config patch '{0}'.", file.string());
             return true;
         }
-        platform::PlayerPrefs::SetString(PatchedConfigHashKey, BuildHash());
-        if (!patchId.empty()) platform::PlayerPrefs::SetString(LastPatchIdKey, patchId);
+        platform::Prefs::SetString(PatchedConfigHashKey, BuildHash());
+        if (!patchId.empty()) platform::Prefs::SetString(LastPatchIdKey, patchId);
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #include "framework/core/DataProperty.h"
 
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace Tessaril::Data {
 
@@ -13,8 +13,8 @@ std::string DataProperty::StoreKey(std::string_view containerKey, std::string_vi
     return k;
 }
 
-std::string DataProperty::Value() const { return platform::PlayerPrefs::GetString(storeKey_, defaultValue_); }
+std::string DataProperty::Value() const { return platform::Prefs::GetString(storeKey_, defaultValue_); }
 
-void DataProperty::SetValue(std::string_view value) { platform::PlayerPrefs::SetString(storeKey_, value); }
+void DataProperty::SetValue(std::string_view value) { platform::Prefs::SetString(storeKey_, value); }
 
 }  // namespace Tessaril::Data

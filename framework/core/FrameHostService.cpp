@@ -26,7 +26,7 @@ void FrameHostService::Initialize() {
     ThreadUtility::SetMainThreadId();
     if (!behaviour_) {
         platform::GameObject& host = platform::GameObject::Create(ObjectName);
-        platform::DontDestroyOnLoad(host);
+        platform::KeepAcrossLoads(host);
         FrameHostBehaviour& b = host.AddComponent<FrameHostBehaviour>();
         b.service = this;
         behaviour_ = platform::Ref<FrameHostBehaviour>(&b);

@@ -3,7 +3,7 @@
 #include "framework/core/Log.h"
 #include "framework/privacy/ConsentStatusDataUtility.h"
 #include "platform/sdk/AdvertisingIdBridge.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace Tessaril::Privacy {
 
@@ -41,8 +41,8 @@ platform::Task<> AndroidAdvertisingIdentifierStatusData::WaitForInitialization()
 }
 
 ConsentStatus AndroidAdvertisingIdentifierStatusData::GetConsentStatus() {
-    if (platform::PlayerPrefs::HasKey(Key())) {
-        int stored = platform::PlayerPrefs::GetInt(Key());
+    if (platform::Prefs::HasKey(Key())) {
+        int stored = platform::Prefs::GetInt(Key());
         if (stored == static_cast<int>(ConsentStatus::Granted) || stored == static_cast<int>(ConsentStatus::Denied))
             return static_cast<ConsentStatus>(stored);
         return ConsentStatus::Unknown;
@@ -61,8 +61,8 @@ void AndroidAdvertisingIdentifierStatusData::Request() {
 
 void AndroidAdvertisingIdentifierStatusData::OnAnswer(bool isLimitTrackingEnabled) {
     ConsentStatus status = isLimitTrackingEnabled ? ConsentStatus::Denied : ConsentStatus::Granted;
-    if (platform::PlayerPrefs::GetInt(Key(), 0) != static_cast<int>(status)) {
-        platform::PlayerPrefs::SetInt(Key(), static_cast<int>(status));
+    if (platform::Prefs::GetInt(Key(), 0) != static_cast<int>(status)) {
+        platform::Prefs::SetInt(Key(), static_cast<int>(status));
         consentStatusChanged_(status);
     }
     if (isInitializing_) {

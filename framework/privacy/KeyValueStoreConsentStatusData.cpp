@@ -1,7 +1,7 @@
 #include "framework/privacy/KeyValueStoreConsentStatusData.h"
 
 #include "framework/privacy/ConsentStatusDataUtility.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace Tessaril::Privacy {
 
@@ -10,8 +10,8 @@ platform::Task<> KeyValueStoreConsentStatusData::WaitForInitialization() {
 }
 
 ConsentStatus KeyValueStoreConsentStatusData::GetConsentStatus(ConsentType type) {
-    int stored = platform::PlayerPrefs::GetInt(ConsentStatusDataUtility::GetConsentStatusPrefKey(type),
-                                               static_cast<int>(ConsentStatus::Unknown));
+    int stored = platform::Prefs::GetInt(ConsentStatusDataUtility::GetConsentStatusPrefKey(type),
+                                         static_cast<int>(ConsentStatus::Unknown));
     // A value this build does not know (a damaged or foreign store) counts as not asked.
     if (stored < static_cast<int>(ConsentStatus::Unknown) || stored > static_cast<int>(ConsentStatus::Denied))
         return ConsentStatus::Unknown;
@@ -19,7 +19,7 @@ ConsentStatus KeyValueStoreConsentStatusData::GetConsentStatus(ConsentType type)
 }
 
 void KeyValueStoreConsentStatusData::SetConsentStatus(ConsentType type, ConsentStatus status) {
-    platform::PlayerPrefs::SetInt(ConsentStatusDataUtility::GetConsentStatusPrefKey(type), static_cast<int>(status));
+    platform::Prefs::SetInt(ConsentStatusDataUtility::GetConsentStatusPrefKey(type), static_cast<int>(status));
 }
 
 platform::Task<bool> KeyValueStoreConsentStatusData::SaveConsentStatuses() {

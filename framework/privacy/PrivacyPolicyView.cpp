@@ -72,7 +72,7 @@ platform::Task<ConsentViewResult> PrivacyPolicyView::Show(const std::vector<Cons
     platform::GameObject* proxy = platform::GameObject::Find(ProxyObjectName);
     if (!proxy) {
         proxy = &platform::GameObject::Create(ProxyObjectName);
-        platform::DontDestroyOnLoad(*proxy);
+        platform::KeepAcrossLoads(*proxy);
     }
     auto* controller = proxy->GetComponent<PrivacyPolicyViewController>();
     if (!controller) controller = &proxy->AddComponent<PrivacyPolicyViewController>();

@@ -55,7 +55,7 @@ AdRequestBackend* SDKWrapper::Backend() { return State().backend.get(); }
 
 void SDKWrapper::Awake() {
     if (!RegisterInstance(DuplicateRemoval::Component)) return;
-    platform::DontDestroyOnLoad(transform().root().gameObject());
+    platform::KeepAcrossLoads(transform().root().gameObject());
 }
 
 }  // namespace dunmere

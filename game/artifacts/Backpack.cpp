@@ -3,17 +3,17 @@
 #include <algorithm>
 
 #include "platform/core/TypeRegistry.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "platform/tween/TweenShortcuts.h"
 
 namespace dunmere {
 
-float Backpack::BlendWeight() { return platform::PlayerPrefs::GetFloat(BlendValueKey, 0); }
+float Backpack::BlendWeight() { return platform::Prefs::GetFloat(BlendValueKey, 0); }
 
-void Backpack::SetBlendWeight(float value) { platform::PlayerPrefs::SetFloat(BlendValueKey, value); }
+void Backpack::SetBlendWeight(float value) { platform::Prefs::SetFloat(BlendValueKey, value); }
 
 void Backpack::Start() {
-    if (!skinnedMesh) skinnedMesh = GetComponentInChildren<platform::SkinnedMeshRenderer>(true);
+    if (!skinnedMesh) skinnedMesh = GetComponentInChildren<platform::BlendShapeRenderer>(true);
     const float weight = BlendWeight();
     SetBlendShape(weight);
     SetInBagObj(weight, 0);
@@ -26,11 +26,11 @@ void Backpack::SetInBagObj(float value, float duration) {
     for (const auto& item : InBagObjArr) {
         if (!item) continue;
         // The newest request wins: a sale shrinking the bag is not undone by a swell still running.
-        platform::DOKill(*item);
+        platform::KillTweens(*item);
         if (duration <= 0)
             item->SetLocalScale({scale, scale, scale});
         else
-            platform::DOScale(*item, scale, duration);
+            platform::TweenScale(*item, scale, duration);
     }
 }
 
@@ -45,9 +45,10 @@ void Backpack::UpdateBlendShape() {
     blendTween.Kill();
     SetInBagObj(weight, SwellDuration);
     if (!skinnedMesh) return;
-    blendTween = platform::DOBlendShapeWeight(*skinnedMesh, 0, weight, SwellDuration).SetLink(*this).OnComplete([this] {
-        blendTween = platform::Tween{};
-    });
+    blendTween =
+        platform::TweenBlendShapeWeight(*skinnedMesh, 0, weight, SwellDuration).SetLink(*this).OnComplete([this] {
+            blendTween = platform::Tween{};
+        });
 }
 
 }  // namespace dunmere

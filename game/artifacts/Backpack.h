@@ -6,7 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
-#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/BlendShapeRenderer.h"
 #include "platform/tween/Tween.h"
 
 namespace dunmere {
@@ -22,7 +22,7 @@ public:
 
     float blendValue = 100.0f / 15;                               // one artifact's share of a full bag (6.6666665)
     std::vector<platform::Ref<platform::Transform>> InBagObjArr;  // shown growing inside the bag
-    platform::Ref<platform::SkinnedMeshRenderer> skinnedMesh;     // first blend shape 0..100 swells it
+    platform::Ref<platform::BlendShapeRenderer> skinnedMesh;      // first blend shape 0..100 swells it
     platform::Tween blendTween;                                   // the running swell, if any
 
     // The stored fullness (0 empty, 100 or more full).

@@ -36,7 +36,7 @@ void CollectableArtifact::Initialize(bool isSpawnedInArea, MapArtifactControl* c
         SetOutline(false);
     } else {
         mapArtifactControl = control;
-        platform::DOScale(transform(), defaultScale, GrowDuration);
+        platform::TweenScale(transform(), defaultScale, GrowDuration);
     }
 }
 
@@ -51,7 +51,7 @@ void CollectableArtifact::MakeCollectable() {
     SetOutline(true);
     // One spin at a time: a second call (the jump ending after the site let it out) keeps the speed.
     if (!spin_.IsActive())
-        spin_ = platform::DORotate(transform(), {0, 360, 0}, SpinPeriod, platform::RotateMode::FastBeyond360)
+        spin_ = platform::TweenRotate(transform(), {0, 360, 0}, SpinPeriod, platform::RotateMode::FastBeyond360)
                     .SetRelative()
                     .SetLoops(-1, platform::LoopType::Restart)
                     .SetEase(platform::Ease::Linear);
@@ -71,13 +71,13 @@ void CollectableArtifact::JumpFromDigAre() {
     const platform::Vector3 site = digAreaInfo->transform().position();
     const platform::Vector3 landing{site.x + p.x * r, transform().position().y, site.z + p.y * r};
     platform::Ref<CollectableArtifact> self(this);
-    platform::DOJump(transform(), landing, JumpPower, 1, JumpDuration).OnComplete([self] {
+    platform::TweenJump(transform(), landing, JumpPower, 1, JumpDuration).OnComplete([self] {
         if (self) self->MakeCollectable();
     });
 }
 
 void CollectableArtifact::StopRotate() {
-    platform::DOKill(transform());
+    platform::KillTweens(transform());
     transform().SetRotation(platform::Quaternion::identity());
 }
 

@@ -11,7 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/math/Random.h"
-#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/Navigation.h"
 
 namespace dunmere {
 
@@ -95,7 +95,7 @@ platform::Routine MapArtifactControl::Scatter() {
 
 void MapArtifactControl::PlaceArtifact(CollectableArtifact& artifact, std::vector<platform::Vector3>& used) {
     const platform::Vector3 centre = spawnCenter ? spawnCenter->position() : transform().position();
-    const int area = platform::NavMesh::GetAreaFromName(MapAreaName);
+    const int area = platform::Navigation::GetAreaFromName(MapAreaName);
     const int areaMask = area >= 0 ? 1 << area : 0;  // without the area nothing is found, and that is logged
     platform::Transform& t = artifact.transform();
     for (int attempt = 0; attempt < MaxPlacementTries; ++attempt) {
@@ -105,8 +105,8 @@ void MapArtifactControl::PlaceArtifact(CollectableArtifact& artifact, std::vecto
             return platform::Vector3::Distance(u, point) < MinSpacing;
         });
         used.push_back(point);
-        platform::NavMeshHit hit;
-        if (platform::NavMesh::SamplePosition(point, SpawnRadius, areaMask, hit))
+        platform::NavHit hit;
+        if (platform::Navigation::SamplePosition(point, SpawnRadius, areaMask, hit))
             t.SetPosition(hit.position);
         else
             platform::Debug::LogError("there is no sample pos", this);

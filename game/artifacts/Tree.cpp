@@ -6,8 +6,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
-#include "platform/tween/DOTween.h"
 #include "platform/tween/TweenShortcuts.h"
+#include "platform/tween/Tweens.h"
 
 namespace dunmere {
 
@@ -29,11 +29,11 @@ void Tree::GiveRandomThrow(platform::Vector3 direction) {
     platform::Vector3 flat = direction;
     flat.y = 0;
     platform::Transform& t = transform();
-    seq = platform::DOTween::Sequence();
-    seq.Append(platform::DOJump(t, t.position() + flat.normalized() * ThrowDistance, JumpPower, 1, JumpDuration));
-    seq.Insert(RotateDelay, platform::DORotate(t, direction.normalized() * RotateAngle, RotateDuration));
+    seq = platform::Tweens::Sequence();
+    seq.Append(platform::TweenJump(t, t.position() + flat.normalized() * ThrowDistance, JumpPower, 1, JumpDuration));
+    seq.Insert(RotateDelay, platform::TweenRotate(t, direction.normalized() * RotateAngle, RotateDuration));
     seq.AppendInterval(ShrinkWait);
-    seq.Append(platform::DOScale(t, platform::Vector3{0, 0, 0}, ShrinkDuration));
+    seq.Append(platform::TweenScale(t, platform::Vector3{0, 0, 0}, ShrinkDuration));
     seq.SetLink(gameObject());
 }
 

@@ -18,8 +18,8 @@ namespace {
 const std::vector<platform::Ref<platform::Material>> kNoMaterials;
 
 // Floors and layer holders bake from the physics colliders of their own children.
-platform::NavMeshSurface& AddSurface(platform::GameObject& go) {
-    auto& surface = go.AddComponent<platform::NavMeshSurface>();
+platform::NavSurface& AddSurface(platform::GameObject& go) {
+    auto& surface = go.AddComponent<platform::NavSurface>();
     surface.collectObjects = platform::CollectObjects::Children;
     return surface;
 }
@@ -106,7 +106,7 @@ void DigArea::GenerateCubes() {
         GroundPlane->transform().SetLocalPosition({0, lowest - s / 2, 0});
         GroundPlane->transform().SetLocalScale(
             {s * static_cast<float>(X) * 1.05f / 10, 1, s * static_cast<float>(Z) * 1.05f / 10});
-        if (!GroundPlane->GetComponent<platform::NavMeshSurface>()) AddSurface(*GroundPlane);
+        if (!GroundPlane->GetComponent<platform::NavSurface>()) AddSurface(*GroundPlane);
     }
 }
 
@@ -115,7 +115,7 @@ void DigArea::LoadSavedCubes() {
     std::optional<DigData> saved = JSONDataHelper::LoadData<DigData>(key);
     if (!saved) {
         // A record that could not be read was logged by the reader; the site's other state is left alone.
-        if (platform::PlayerPrefs::HasKey(key))
+        if (platform::Prefs::HasKey(key))
             platform::Debug::LogWarning(
                 "DigArea " + std::to_string(Index) + ": the stored progress is unreadable; the site counts as not dug",
                 this);
@@ -168,13 +168,13 @@ void DigArea::ActivateArea() {
 
 void DigArea::SetLevelNavMesh() {
     if (currentNavSurface) currentNavSurface->SetEnabled(false);
-    platform::NavMeshSurface* next = nullptr;
+    platform::NavSurface* next = nullptr;
     const int below = currentLevelIndex + 1;
     if (below >= 0 && below < LevelCount()) {
         if (auto& parent = DigLevels[static_cast<std::size_t>(below)].LevelParent)
-            next = parent->GetComponent<platform::NavMeshSurface>();
+            next = parent->GetComponent<platform::NavSurface>();
     } else if (GroundPlane) {
-        next = GroundPlane->GetComponent<platform::NavMeshSurface>();
+        next = GroundPlane->GetComponent<platform::NavSurface>();
         const auto& ground = GroundMaterials();
         const std::size_t floorSlot = DigLevels.size();
         if (auto* renderer = GroundPlane->GetComponent<platform::MeshRenderer>(); renderer && floorSlot < ground.size())

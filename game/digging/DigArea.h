@@ -11,7 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Prefab.h"
-#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavSurface.h"
 #include "platform/render/Material.h"
 
 namespace dunmere {
@@ -26,7 +26,7 @@ public:
     static constexpr int DigLayer = 8;  // object layer of cubes and floors, left out of the world's surface
 
     int Index = 0;  // the enclosing holder's Index, taken when the site starts
-    platform::Ref<platform::NavMeshSurface> currentNavSurface;
+    platform::Ref<platform::NavSurface> currentNavSurface;
     platform::Ref<HolderAreaControl> holderAreaControl;
     platform::Ref<platform::Prefab> CubeTemplate;     // a DigableCube with a "Digable" collider and a two-slot renderer
     platform::Ref<platform::GameObject> GroundPlane;  // the floor: a 10 x 10 plane at scale 1, with a collider

@@ -12,7 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/math/Random.h"
-#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavSurface.h"
 #include "platform/tween/TweenShortcuts.h"
 
 namespace dunmere {
@@ -51,7 +51,7 @@ void DigAreaInfo::MoveDigAreaToEarth(float duration, bool isTweening) {
     const DigArea* area = digArea();
     const float height = static_cast<float>(area ? area->gridSize.y : 0) + RaisedAboveGrid;
     if (isTweening) {
-        platform::DOMoveY(transform(), height, duration);
+        platform::TweenMoveY(transform(), height, duration);
         return;
     }
     transform().SetLocalPosition({0, height, 0});
@@ -61,7 +61,7 @@ void DigAreaInfo::MoveDigAreaToEarth(float duration, bool isTweening) {
 void DigAreaInfo::RemoveFloorSurface() {
     const DigArea* area = digArea();
     if (!area || !area->GroundPlane) return;
-    if (auto* surface = area->GroundPlane->GetComponent<platform::NavMeshSurface>()) platform::Destroy(surface);
+    if (auto* surface = area->GroundPlane->GetComponent<platform::NavSurface>()) platform::Destroy(surface);
 }
 
 void DigAreaInfo::CheckRemainingArtifact() {
@@ -74,8 +74,8 @@ void DigAreaInfo::CheckRemainingArtifact() {
         artifact->transform().SetParent(nullptr);
         artifact->MakeCollectable();
         if (returnPoint)
-            platform::DOJump(artifact->transform(), returnPoint->position(), ArtifactJumpPower, 1,
-                             ArtifactJumpDuration);
+            platform::TweenJump(artifact->transform(), returnPoint->position(), ArtifactJumpPower, 1,
+                                ArtifactJumpDuration);
     }
 }
 

@@ -8,7 +8,7 @@
 #include "game/player/PlayerDigger.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace dunmere {
 
@@ -62,7 +62,7 @@ int DynamiteBlast::Throw(DigArea& area, int range, platform::Prefab* dynamiteTem
 
     const int count = std::min(static_cast<int>(order.size()), std::max(range, 0));
     // Each dug cube rewrites its site's record: one commit for the whole blast instead of one per cube.
-    platform::PlayerPrefs::Batch batch;
+    platform::Prefs::Batch batch;
     for (int n = 0; n < count; ++n) {
         DigableCube* cube = order[static_cast<std::size_t>(n)].get();
         if (!cube) continue;

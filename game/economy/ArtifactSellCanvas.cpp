@@ -13,8 +13,8 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerMovement.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/tween/DOTween.h"
-#include "platform/tween/DOVirtual.h"
+#include "platform/tween/Tweens.h"
+#include "platform/tween/ValueTweens.h"
 
 namespace dunmere {
 
@@ -96,7 +96,7 @@ void ArtifactSellCanvas::SellArtifacts(bool isRewarded) {
     const int64_t coins = std::clamp<int64_t>(pay, 0, std::max<int64_t>(room, 0));
 
     auto paid = std::make_shared<Applied>();
-    platform::DOTween::To(
+    platform::Tweens::To(
         [paid] { return paid->value; },
         [paid](int64_t v) {
             const int64_t step = v - paid->value;
@@ -107,14 +107,14 @@ void ArtifactSellCanvas::SellArtifacts(bool isRewarded) {
         coins, SaleDuration);
 
     auto sold = std::make_shared<Applied>();
-    platform::DOTween::To([sold] { return sold->value; },
-                          [sold](int64_t v) {
-                              const int64_t step = v - sold->value;
-                              sold->value = v;
-                              DataManager::SetArtifactAmount(
-                                  static_cast<int>(std::max<int64_t>(DataManager::ArtifactAmount() - step, 0)));
-                          },
-                          int64_t{amount}, SaleDuration)
+    platform::Tweens::To([sold] { return sold->value; },
+                         [sold](int64_t v) {
+                             const int64_t step = v - sold->value;
+                             sold->value = v;
+                             DataManager::SetArtifactAmount(
+                                 static_cast<int>(std::max<int64_t>(DataManager::ArtifactAmount() - step, 0)));
+                         },
+                         int64_t{amount}, SaleDuration)
         .OnComplete([self = platform::Ref<ArtifactSellCanvas>(this)] {
             if (!self) return;
             self->isSelling_ = false;
@@ -122,7 +122,7 @@ void ArtifactSellCanvas::SellArtifacts(bool isRewarded) {
         });
 
     // The bag flattens with the roll; the empty bag is stored once it is flat.
-    platform::DOVirtual::Float(Backpack::BlendWeight(), 0, SaleDuration, [bag](float weight) {
+    platform::ValueTweens::Float(Backpack::BlendWeight(), 0, SaleDuration, [bag](float weight) {
         if (bag) bag->SetBlendShape(weight);
     }).OnComplete([] { Backpack::SetBlendWeight(0); });
 }

@@ -4,12 +4,12 @@
 #include <limits>
 
 #include "platform/core/TypeRegistry.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace dunmere {
 
-int ContentScriptableBase::Level() const { return platform::PlayerPrefs::GetInt(LevelKey(), 0); }
-void ContentScriptableBase::SetLevel(int level) { platform::PlayerPrefs::SetInt(LevelKey(), level); }
+int ContentScriptableBase::Level() const { return platform::Prefs::GetInt(LevelKey(), 0); }
+void ContentScriptableBase::SetLevel(int level) { platform::Prefs::SetInt(LevelKey(), level); }
 
 int ContentScriptableBase::GeometricAmount(float base, float multiplier, int level) {
     // The power is taken in double and rounded to float, the product and the ceiling in float: the values the

@@ -4,13 +4,13 @@
 // both computed in single precision as the shipped balance was tuned with.
 #include <string>
 
+#include "platform/core/DataAsset.h"
 #include "platform/core/Ref.h"
-#include "platform/core/ScriptableObject.h"
 #include "platform/ui/Sprite.h"
 
 namespace dunmere {
 
-class ContentScriptableBase : public platform::ScriptableObject {
+class ContentScriptableBase : public platform::DataAsset {
 public:
     static constexpr const char* LevelKeyPrefix = "levelKey";
 

@@ -8,7 +8,7 @@ namespace dunmere {
 
 void GameManager::Awake() {
     if (!RegisterInstance(DuplicateRemoval::Component)) return;
-    platform::DontDestroyOnLoad(gameObject());
+    platform::KeepAcrossLoads(gameObject());
     platform::Application::SetTargetFrameRate(TargetFrameRate);
     platform::Application::SetSleepTimeout(platform::SleepTimeout::NeverSleep);
     platform::GameAnalytics::Initialize();

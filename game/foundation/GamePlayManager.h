@@ -10,7 +10,7 @@
 #include "platform/core/Prefab.h"
 #include "platform/core/Routine.h"
 #include "platform/math/Vector.h"
-#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavSurface.h"
 
 namespace dunmere {
 
@@ -28,7 +28,7 @@ public:
 
     platform::Ref<platform::Prefab> ConfettiParticleObj;
     platform::Ref<dunmere::TownControl> TownControl;  // the town placement object
-    platform::Ref<platform::NavMeshSurface> surface;  // the walkable surface of the whole world
+    platform::Ref<platform::NavSurface> surface;      // the walkable surface of the whole world
     std::vector<platform::Ref<MapInfo>> MapList;      // by map index
 
     // Bakes the world's surface again (after start-up and after a bridge is built).

@@ -12,20 +12,20 @@
 #include <string_view>
 
 #include "platform/storage/JsonRecord.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace dunmere {
 
 struct JSONDataHelper {
     template <class T>
     static std::optional<T> LoadData(std::string_view playerPrefKey) {
-        if (!platform::PlayerPrefs::HasKey(playerPrefKey)) return std::nullopt;
-        return platform::JsonUtility::FromJson<T>(platform::PlayerPrefs::GetString(playerPrefKey), playerPrefKey);
+        if (!platform::Prefs::HasKey(playerPrefKey)) return std::nullopt;
+        return platform::JsonUtility::FromJson<T>(platform::Prefs::GetString(playerPrefKey), playerPrefKey);
     }
 
     template <class T>
     static void SaveData(const T& data, std::string_view playerPrefKey) {
-        platform::PlayerPrefs::SetString(playerPrefKey, Text(data));
+        platform::Prefs::SetString(playerPrefKey, Text(data));
     }
 
     // The compact JSON text SaveData stores.

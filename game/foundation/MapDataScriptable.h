@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/DataAsset.h"
 #include "platform/core/Prefab.h"
-#include "platform/core/ScriptableObject.h"
 #include "platform/render/Material.h"
 
 namespace dunmere {
 
-class MapDataScriptable : public platform::ScriptableObject {
+class MapDataScriptable : public platform::DataAsset {
 public:
     static constexpr const char* IsMapOpenKeyPrefix = "isMapOpenKey";
 

@@ -29,8 +29,8 @@
 #include "platform/core/ObjectBuilder.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/navigation/NavMesh.h"
-#include "platform/navigation/NavMeshModifier.h"
+#include "platform/navigation/NavModifier.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -206,7 +206,7 @@ void WorldContentValidator::CheckScene(const platform::ContentDatabase& db, std:
 
     // Maps: listed by index in the game flow, each with its points, data and ground of area "Map".
     auto mapInfos = SceneComponents<MapInfo>(scene);
-    const int mapArea = platform::NavMesh::GetAreaFromName("Map");
+    const int mapArea = platform::Navigation::GetAreaFromName("Map");
     for (auto* m : mapInfos) {
         const std::string where = at + PathOf(m->gameObject()) + ": ";
         if (!m->MapData) errors.push_back(where + "MapInfo has no MapData");
@@ -218,7 +218,7 @@ void WorldContentValidator::CheckScene(const platform::ContentDatabase& db, std:
         const bool hasGround = std::any_of(colliders.begin(), colliders.end(), [&](platform::Collider* c) {
             if (c->isTrigger) return false;
             for (const platform::Transform* t = &c->transform(); t; t = t->parent())
-                if (auto* mod = t->gameObject().GetComponent<platform::NavMeshModifier>())
+                if (auto* mod = t->gameObject().GetComponent<platform::NavModifier>())
                     return mod->overrideArea && mod->area == mapArea;
             return false;
         });

@@ -1,13 +1,13 @@
 #pragma once
 // The authored hiring data of the helpers: the id that keys the stored hire level, the price of the first hire and
 // its growth per hire.
+#include "platform/core/DataAsset.h"
 #include "platform/core/Ref.h"
-#include "platform/core/ScriptableObject.h"
 #include "platform/ui/Sprite.h"
 
 namespace dunmere {
 
-class HelperData : public platform::ScriptableObject {
+class HelperData : public platform::DataAsset {
 public:
     int HelperId = 0;  // keys "helperLevelKey" + HelperId
     platform::Ref<platform::Sprite> HelperImage;

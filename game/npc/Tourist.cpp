@@ -14,17 +14,17 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/math/Random.h"
-#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/tween/TweenShortcuts.h"
 
 namespace dunmere {
 
 void Tourist::Awake() {
     touristAnim = gameObject().GetComponentInChildren<platform::Animator>(true);
-    nmAgent = GetComponent<platform::NavMeshAgent>();
+    nmAgent = GetComponent<platform::NavAgent>();
     touristCanvas = gameObject().GetComponentInChildren<UITouristWorldCanvas>(true);
     if (touristCanvas) touristCanvas->gameObject().SetActive(false);
-    platform::NavMesh::SetAvoidancePredictionTime(AvoidancePredictionTime);
+    platform::Navigation::SetAvoidancePredictionTime(AvoidancePredictionTime);
     if (nmAgent) {
         baseAcceleration_ = nmAgent->acceleration;
         nmAgent->SetEnabled(false);
@@ -161,7 +161,7 @@ void Tourist::SpawnMoney() {
     const platform::Vector3 behind = transform().position() - transform().forward() * CoinThrowBack;
     const platform::Vector2 scatter = platform::Random::insideUnitCircle() * CoinThrowScatter;
     const platform::Vector3 landing{behind.x + scatter.x, behind.y + 2, behind.z + scatter.y};
-    platform::DOJump(coinTransform, landing, CoinJumpPower, 1, CoinJumpDuration);
+    platform::TweenJump(coinTransform, landing, CoinJumpPower, 1, CoinJumpDuration);
 }
 
 void Tourist::Update() {

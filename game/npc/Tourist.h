@@ -7,7 +7,7 @@
 #include "game/economy/ObjectPool.h"
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
-#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavAgent.h"
 #include "platform/render/Animator.h"
 
 namespace dunmere {
@@ -47,7 +47,7 @@ public:
     platform::Ref<DigAreaInfo> digAreaInfo;
     platform::Ref<WayPoint> currentWayPoint;
     platform::Ref<WayPoint> previousWayPoint;
-    platform::Ref<platform::NavMeshAgent> nmAgent;
+    platform::Ref<platform::NavAgent> nmAgent;
     std::unique_ptr<ObjectPool> objectPool;
     platform::Ref<platform::RoutineState> buyingRoutine;
 

@@ -26,13 +26,13 @@ void TouristCoin::Initialize(ObjectPool* _objectPool) {
 }
 
 void TouristCoin::StartRotate() {
-    platform::DORotate(transform(), {0, 360, 0}, SpinSeconds, platform::RotateMode::FastBeyond360)
+    platform::TweenRotate(transform(), {0, 360, 0}, SpinSeconds, platform::RotateMode::FastBeyond360)
         .SetRelative()
         .SetEase(platform::Ease::Linear)
         .SetLoops(-1);
 }
 
-void TouristCoin::StopRotate() { platform::DOKill(transform()); }
+void TouristCoin::StopRotate() { platform::KillTweens(transform()); }
 
 void TouristCoin::Update() {
     if (collecting_) return;

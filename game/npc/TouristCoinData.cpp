@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "platform/core/TypeRegistry.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace dunmere {
 
 int TouristCoinData::Level() const {
-    return platform::PlayerPrefs::GetInt(CoinLevelKeyPrefix + std::to_string(Index), defaultIncome);
+    return platform::Prefs::GetInt(CoinLevelKeyPrefix + std::to_string(Index), defaultIncome);
 }
 
 int TouristCoinData::GetCoinIncome() const {

@@ -2,11 +2,11 @@
 // The authored income of the coins that tourists drop: its level is stored under "coinLevelKey" + Index.
 #include <string>
 
-#include "platform/core/ScriptableObject.h"
+#include "platform/core/DataAsset.h"
 
 namespace dunmere {
 
-class TouristCoinData : public platform::ScriptableObject {
+class TouristCoinData : public platform::DataAsset {
 public:
     int Index = 0;          // keys the stored level; unique over tourist coin records
     int defaultIncome = 0;  // the level when none is stored

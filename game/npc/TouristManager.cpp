@@ -12,7 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/math/Random.h"
-#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/Navigation.h"
 
 namespace dunmere {
 
@@ -52,9 +52,9 @@ void TouristManager::SpawnTourist(DigAreaInfo& digAreaInfo) {
         if (!prefab) continue;
         platform::GameObject& object = platform::Instantiate(*prefab, parent);
         Tourist* tourist = object.GetComponent<Tourist>();
-        platform::NavMeshHit hit;
-        if (!platform::NavMesh::SamplePosition({spawnPos.x, 0, spawnPos.z}, SpawnSampleDistance,
-                                               platform::NavMesh::AllAreas, hit)) {
+        platform::NavHit hit;
+        if (!platform::Navigation::SamplePosition({spawnPos.x, 0, spawnPos.z}, SpawnSampleDistance,
+                                                  platform::Navigation::AllAreas, hit)) {
             platform::Debug::Log("There is no navmeshable spawn pos", &object);
             continue;
         }
@@ -83,8 +83,8 @@ void TouristManager::CreateWanderWayPoint(int mapIndex) {
             if (candidate && candidate->MapData && candidate->MapData->Index == mapIndex) map = candidate.get();
     const platform::Transform* centreTransform = map ? map->MapCenterPoint.get() : nullptr;
     const platform::Vector3 centre = centreTransform ? centreTransform->position() : platform::Vector3{};
-    const int areaIndex = platform::NavMesh::GetAreaFromName(WanderAreaName);
-    const int areaMask = areaIndex >= 0 ? 1 << areaIndex : platform::NavMesh::AllAreas;
+    const int areaIndex = platform::Navigation::GetAreaFromName(WanderAreaName);
+    const int areaMask = areaIndex >= 0 ? 1 << areaIndex : platform::Navigation::AllAreas;
 
     std::vector<platform::Vector3> drawn;
     for (int i = 0; i < WanderPointsPerCall; ++i) {
@@ -101,8 +101,8 @@ void TouristManager::CreateWanderWayPoint(int mapIndex) {
             });
         }
         drawn.push_back(candidate);
-        platform::NavMeshHit hit;
-        if (platform::NavMesh::SamplePosition(candidate, WanderSampleDistance, areaMask, hit))
+        platform::NavHit hit;
+        if (platform::Navigation::SamplePosition(candidate, WanderSampleDistance, areaMask, hit))
             object.transform().SetPosition(hit.position);
     }
 }

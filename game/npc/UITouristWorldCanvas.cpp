@@ -25,18 +25,18 @@ void UITouristWorldCanvas::SetItemImage(platform::Sprite* itemSprite) {
     }
     if (!PanelObj) return;
     platform::Transform& panel = PanelObj->transform();
-    platform::DOKill(panel);
+    platform::KillTweens(panel);
     panel.SetLocalPosition(initialPos);
-    platform::DOMoveY(panel, transform().position().y + RiseHeight, RiseSeconds);
+    platform::TweenMoveY(panel, transform().position().y + RiseHeight, RiseSeconds);
     platform::CanvasGroup* group = PanelObj->GetComponent<platform::CanvasGroup>();
     if (!group) return;
-    platform::DOKill(*group);
+    platform::KillTweens(*group);
     // A panel faded out by an earlier sale starts opaque again.
     group->SetAlpha(1);
     platform::Ref<platform::GameObject> self(&gameObject());
     platform::Ref<platform::Transform> panelRef(&panel);
     const platform::Vector3 home = initialPos;
-    platform::DOFade(*group, 0, FadeSeconds).SetDelay(FadeDelay).OnComplete([self, panelRef, home] {
+    platform::TweenFade(*group, 0, FadeSeconds).SetDelay(FadeDelay).OnComplete([self, panelRef, home] {
         if (panelRef) panelRef->SetLocalPosition(home);
         if (self) self->SetActive(false);
     });

@@ -81,14 +81,14 @@ void CameraController::SetTweenCamera(const platform::Transform& target, float d
     lastPos = transform().position();
     lastRot = transform().rotation();
     isFollowinPlayer = false;
-    platform::DOMove(transform(), target.position(), duration);
-    platform::DORotateQuaternion(transform(), target.rotation(), duration);
+    platform::TweenMove(transform(), target.position(), duration);
+    platform::TweenRotateQuaternion(transform(), target.rotation(), duration);
 }
 
 void CameraController::SetCameraToPlayer(float duration) {
-    platform::DOMove(transform(), lastPos, duration);
+    platform::TweenMove(transform(), lastPos, duration);
     // The tween dies with the camera, so the callback never outlives it.
-    platform::DORotateQuaternion(transform(), lastRot, duration).OnComplete([this] { isFollowinPlayer = true; });
+    platform::TweenRotateQuaternion(transform(), lastRot, duration).OnComplete([this] { isFollowinPlayer = true; });
 }
 
 }  // namespace dunmere

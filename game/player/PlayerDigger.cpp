@@ -18,9 +18,9 @@
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavAgent.h"
 #include "platform/physics/Collider.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace dunmere {
 
@@ -32,7 +32,7 @@ DigAreaControl* CurrentSite() {
 }
 
 // Puts a character on the surface at `height`, keeping its x and z; the agent is off while it moves.
-void Drop(platform::Transform& character, platform::NavMeshAgent* agent, float height) {
+void Drop(platform::Transform& character, platform::NavAgent* agent, float height) {
     if (agent) agent->SetEnabled(false);
     platform::Vector3 p = character.position();
     p.y = height;
@@ -81,7 +81,7 @@ void PlayerDigger::DigCube(DigableCube& dc, bool isDiggedByDynamite) {
 
     // The last few go at once; the last of them advances the site to the next layer. What they store (a record
     // per cube, the site's completion) is one commit, made when this call returns.
-    platform::PlayerPrefs::Batch batch;
+    platform::Prefs::Batch batch;
     for (const auto& cube : layer.Cubes)
         if (cube && cube->isAlive) cube->CubeDigged();
 
@@ -117,7 +117,7 @@ void PlayerDigger::DropCharacters(DigArea& area) {
     if (playerMovement) Drop(playerMovement->transform(), playerMovement->agent(), height);
     if (HelperManager* helpers = HelperManager::Instance())
         for (const auto& helper : helpers->CurrentHelperList)
-            if (helper) Drop(helper->transform(), helper->GetComponent<platform::NavMeshAgent>(), height);
+            if (helper) Drop(helper->transform(), helper->GetComponent<platform::NavAgent>(), height);
 }
 
 void PlayerDigger::ExitDiggingArea() {

@@ -9,7 +9,7 @@
 #include "game/ui/UIManager.h"
 #include "platform/core/Debug.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavAgent.h"
 
 namespace dunmere {
 
@@ -35,7 +35,7 @@ void PlayerManager::Start() {
         platform::Debug::LogError("No start point for map " + std::to_string(DataManager::MapLevel()), this);
         return;
     }
-    platform::NavMeshAgent* agent = PlayerMovement->agent();
+    platform::NavAgent* agent = PlayerMovement->agent();
     if (agent) agent->SetEnabled(false);
     PlayerMovement->transform().SetPosition(map->PlayerStartPoint->position());
     if (agent) agent->SetEnabled(true);

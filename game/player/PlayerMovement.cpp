@@ -25,7 +25,7 @@ namespace dunmere {
 
 void PlayerMovement::Awake() {
     animator_ = GetComponentInChildren<platform::Animator>(true);
-    agent_ = GetComponent<platform::NavMeshAgent>();
+    agent_ = GetComponent<platform::NavAgent>();
     // The velocity is set directly every frame; the agent's own path speed stays at zero.
     if (agent_) agent_->speed = 0;
     playerTool_ = GetComponent<PlayerTool>();

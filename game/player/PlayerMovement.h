@@ -11,7 +11,7 @@
 #include "platform/core/Transform.h"
 #include "platform/input/Joystick.h"
 #include "platform/math/Vector.h"
-#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavAgent.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 
@@ -42,7 +42,7 @@ public:
     void StayPlayerToTown(platform::Transform* target);
     void TeleportPlayer(bool isEnterToArea);
 
-    platform::NavMeshAgent* agent() const { return agent_.get(); }
+    platform::NavAgent* agent() const { return agent_.get(); }
     PlayerTool* playerTool() const { return playerTool_.get(); }
     PlayerAnimationControl* animationControl() const { return animationControl_.get(); }
 
@@ -56,7 +56,7 @@ private:
     void ShowTool();
 
     platform::Ref<platform::Animator> animator_;
-    platform::Ref<platform::NavMeshAgent> agent_;
+    platform::Ref<platform::NavAgent> agent_;
     platform::Ref<PlayerTool> playerTool_;
     platform::Ref<PlayerAnimationControl> animationControl_;
     platform::Ref<platform::Camera> mainCamera_;

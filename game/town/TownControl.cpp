@@ -38,7 +38,7 @@ platform::Routine TownControl::TransitionRoutine() {
     SetTownPosition();
     transform().SetLocalScale(platform::Vector3::zero());
     co_await platform::NextFrame{};
-    platform::DOScale(transform(), 1.f, PopInDuration);
+    platform::TweenScale(transform(), 1.f, PopInDuration);
 }
 
 }  // namespace dunmere

@@ -104,8 +104,8 @@ UITownContent* UITownContent::MakeRow(const platform::Prefab& rowTemplate, platf
 void UITownContent::SetProgressBar() {
     if (!barFill || !contentScriptableBase) return;
     const int level = contentScriptableBase->Level();
-    platform::DOKill(*barFill);
-    platform::DOFillAmount(*barFill, static_cast<float>(ProgressSteps(level)) / LevelsPerPage, BarDuration)
+    platform::KillTweens(*barFill);
+    platform::TweenFillAmount(*barFill, static_cast<float>(ProgressSteps(level)) / LevelsPerPage, BarDuration)
         .SetEase(platform::Ease::InExpo);
     const UIContentProgressColors* colors = ColorsFor(townType);
     if (colors && !colors->ProgressColorPerPage.empty()) {

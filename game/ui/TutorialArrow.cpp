@@ -5,11 +5,11 @@
 
 namespace dunmere {
 
-void TutorialArrow::Awake() { skinnMesh = GetComponentInChildren<platform::SkinnedMeshRenderer>(true); }
+void TutorialArrow::Awake() { skinnMesh = GetComponentInChildren<platform::BlendShapeRenderer>(true); }
 
 void TutorialArrow::PlayAnimation() {
     if (!skinnMesh) return;
-    platform::DOBlendShapeWeight(*skinnMesh, 0, 100, PulseDuration).SetLoops(-1, platform::LoopType::Yoyo);
+    platform::TweenBlendShapeWeight(*skinnMesh, 0, 100, PulseDuration).SetLoops(-1, platform::LoopType::Yoyo);
 }
 
 }  // namespace dunmere

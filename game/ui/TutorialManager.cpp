@@ -8,7 +8,7 @@
 #include "game/ui/TutorialArrow.h"
 #include "platform/core/Debug.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace dunmere {
 
@@ -19,7 +19,7 @@ void TutorialManager::Awake() {
 
 void TutorialManager::Start() {
     std::optional<TutorialCompletionData> stored;
-    if (platform::PlayerPrefs::HasKey(CompletionKey))
+    if (platform::Prefs::HasKey(CompletionKey))
         stored = JSONDataHelper::LoadData<TutorialCompletionData>(CompletionKey);
     if (stored && stored->TypeList.size() == stored->IsCompletedList.size()) {
         tutorialCompletionData = std::move(*stored);

@@ -19,8 +19,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/math/Quaternion.h"
-#include "platform/tween/DOTween.h"
 #include "platform/tween/TweenShortcuts.h"
+#include "platform/tween/Tweens.h"
 
 namespace dunmere {
 
@@ -147,7 +147,7 @@ platform::Routine UIGameEnd::Flow(bool rewardGain) {
         else
             DataManager::SetCurrency(ClampToBalance(value));
     };
-    platform::DOTween::To(
+    platform::Tweens::To(
         [from] {
             *from = DataManager::Currency();
             return *from;
@@ -164,8 +164,8 @@ platform::Routine UIGameEnd::Flow(bool rewardGain) {
             platform::GameObject& coin = platform::Instantiate(*coinTemplate, &transform());
             coin.transform().SetPosition(start);
             const platform::Vector3 path[] = {CoinPathMiddle(start, end, i), end};
-            platform::DOPath(coin.transform(), path, CoinFlightTime, platform::PathType::CatmullRom,
-                             platform::PathMode::Full3D, PathResolution)
+            platform::TweenAlongPath(coin.transform(), path, CoinFlightTime, platform::PathType::CatmullRom,
+                                     platform::PathMode::Full3D, PathResolution)
                 .OnComplete(PlayArrivalHaptic);
         }
         co_await platform::WaitForSeconds{CoinInterval};

@@ -87,7 +87,7 @@ void UIManager::SpawnAndSendUICoin(platform::Vector3 spawnPos) {
     platform::Ref<dunmere::UIGamePlay> hudRef(hud);
     platform::Ref<platform::GameObject> coinRef(coin);
     const int income = CoinIncome();
-    platform::DOMove(coin->transform(), hud->UiCoinImageTrans->position(), UICoinFlightTime)
+    platform::TweenMove(coin->transform(), hud->UiCoinImageTrans->position(), UICoinFlightTime)
         .OnComplete([hudRef, coinRef, income] {
             if (hudRef && coinRef) hudRef->SendUiCoinToPool(*coinRef);
             Pay(income);

@@ -27,7 +27,7 @@ void Bridge::Awake() {
 void Bridge::Initialize(bool isAnimating) {
     if (coll) coll->SetEnabled(isAnimating);
     if (isAnimating)
-        platform::DOScale(transform(), 1.0f, PopInDuration);
+        platform::TweenScale(transform(), 1.0f, PopInDuration);
     else
         transform().SetLocalScale({1, 1, 1});
 }

@@ -22,7 +22,7 @@ void HolderAreaControl::SetCurrentAreaObj() {
     if (UnlocAreaObj) UnlocAreaObj->SetActive(!unlocked);
     if (BuildingAreaObj) {
         BuildingAreaObj->SetActive(unlocked);
-        if (unlocked) platform::DOScale(BuildingAreaObj->transform(), 1.0f, PopInDuration);
+        if (unlocked) platform::TweenScale(BuildingAreaObj->transform(), 1.0f, PopInDuration);
     }
 }
 

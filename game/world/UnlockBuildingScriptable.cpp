@@ -2,15 +2,15 @@
 
 #include "game/foundation/DataManager.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace dunmere {
 
 int UnlockBuildingScriptable::CurrentUnlockAmount() const {
-    return platform::PlayerPrefs::GetInt(UnlockAmountKey(), DefaultUnlockAmount);
+    return platform::Prefs::GetInt(UnlockAmountKey(), DefaultUnlockAmount);
 }
 void UnlockBuildingScriptable::SetCurrentUnlockAmount(int amount) {
-    platform::PlayerPrefs::SetInt(UnlockAmountKey(), amount);
+    platform::Prefs::SetInt(UnlockAmountKey(), amount);
 }
 
 bool UnlockBuildingScriptable::IsUnlock() const { return DataManager::GetBool(UnlockBuildingKey(), false); }

@@ -4,12 +4,12 @@
 // stored per Index, so Index must be unique over all holders of the game.
 #include <string>
 
+#include "platform/core/DataAsset.h"
 #include "platform/core/Prefab.h"
-#include "platform/core/ScriptableObject.h"
 
 namespace dunmere {
 
-class UnlockBuildingScriptable : public platform::ScriptableObject {
+class UnlockBuildingScriptable : public platform::DataAsset {
 public:
     static constexpr const char* UnlockAmountKeyPrefix = "unlockAmountKey";
     static constexpr const char* UnlockBuildingKeyPrefix = "unlockBuildingKey";

@@ -96,8 +96,8 @@ void UnlockCoinPayment::ThrowCoin(CoinThrower& thrower, const platform::Transfor
     const platform::Vector3 landing =
         target.position() + platform::Vector3{static_cast<float>(a), 0, static_cast<float>(b)};
     const float spin = platform::Random::Range(30.0f, 120.0f);
-    platform::DORotate(t, {spin, 0, 0}, coinThrowDuration * 0.5f);
-    platform::DOJump(t, landing, 3, 1, coinThrowDuration)
+    platform::TweenRotate(t, {spin, 0, 0}, coinThrowDuration * 0.5f);
+    platform::TweenJump(t, landing, 3, 1, coinThrowDuration)
         .OnComplete([coinRef = platform::Ref<platform::GameObject>(coin),
                      throwerRef = platform::Ref<CoinThrower>(&thrower), landed = std::move(landed)] {
             if (landed) landed();

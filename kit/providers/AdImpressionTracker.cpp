@@ -9,7 +9,7 @@
 #include "kit/ConversionValueReporter.h"
 #include "platform/core/Debug.h"
 #include "platform/sdk/SandboxFirebase.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace Halvane::HyperCasual {
 
@@ -42,8 +42,8 @@ std::string AdImpressionTracker::ThresholdEventName(double floor) {
 
 void AdImpressionTracker::Load() {
     lifetimeRevenue = 0;
-    if (!platform::PlayerPrefs::HasKey(LifetimeRevenueKey)) return;
-    const std::string stored = platform::PlayerPrefs::GetString(LifetimeRevenueKey);
+    if (!platform::Prefs::HasKey(LifetimeRevenueKey)) return;
+    const std::string stored = platform::Prefs::GetString(LifetimeRevenueKey);
     if (std::optional<double> value = ParseInvariant(stored)) {
         lifetimeRevenue = *value;
     } else {
@@ -67,7 +67,7 @@ void AdImpressionTracker::Increase(double revenue) {
         ++actualFloor;
         platform::SandboxFirebase::LogEventOnce(ThresholdEventName(floor));
     }
-    platform::PlayerPrefs::SetString(LifetimeRevenueKey, InvariantText(lifetimeRevenue));
+    platform::Prefs::SetString(LifetimeRevenueKey, InvariantText(lifetimeRevenue));
 }
 
 }  // namespace Halvane::HyperCasual

@@ -7,7 +7,7 @@
 #include "platform/core/Ref.h"
 #include "platform/sdk/SandboxAttribution.h"
 #include "platform/sdk/SandboxFirebase.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace Halvane::HyperCasual {
 
@@ -61,7 +61,7 @@ void AppsFlyerProvider::onConversionDataSuccess(const std::string& json) {
             auto source = text("media_source");
             const std::string network = (*status == "Non-organic" && source) ? *source : "organic";
             platform::SandboxFirebase::SetUserProperty("ad_network", network);
-            platform::PlayerPrefs::SetString(AdSourceKey, network);
+            platform::Prefs::SetString(AdSourceKey, network);
         }
         if (auto campaign = text("campaign")) platform::SandboxFirebase::SetUserProperty("campaign", *campaign);
     } catch (const std::exception& e) {

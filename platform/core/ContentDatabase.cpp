@@ -173,7 +173,7 @@ void ContentDatabase::LoadAssets() {
         for (auto& e : reader.errors) Report(e);
     }
     for (auto& p : pending)
-        if (auto* so = dynamic_cast<ScriptableObject*>(assets_[p.index].object.get())) so->OnLoaded();
+        if (auto* so = dynamic_cast<DataAsset*>(assets_[p.index].object.get())) so->OnLoaded();
 }
 
 const Prefab* ContentDatabase::FindPrefab(std::string_view name) const {
@@ -187,7 +187,7 @@ Object* ContentDatabase::FindAsset(std::string_view name, std::type_index type) 
         if (a.type == type) return a.object.get();
         // An asset of a derived type answers for its base.
         if (wanted && wanted->cast && wanted->cast(a.object.get())) return a.object.get();
-        if (type == typeid(ScriptableObject) || type == typeid(Object)) return a.object.get();
+        if (type == typeid(DataAsset) || type == typeid(Object)) return a.object.get();
     }
     return nullptr;
 }

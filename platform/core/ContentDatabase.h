@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/DataAsset.h"
 #include "platform/core/Prefab.h"
-#include "platform/core/ScriptableObject.h"
 
 namespace platform {
 

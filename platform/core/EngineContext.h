@@ -1,7 +1,7 @@
 #pragma once
 // The engine's static state in one place: the scene, time, the random generator, per-module state and the frame
 // hooks of the modules. A test creates a fresh context and nothing leaks into the next one; the engine's static
-// APIs (Time, SceneManager, PlayerPrefs, Physics, ...) reach the current context.
+// APIs (Time, SceneManager, Prefs, Physics, ...) reach the current context.
 #include <functional>
 #include <memory>
 #include <mutex>

@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/DataAsset.h"
 #include "platform/core/Ref.h"
-#include "platform/core/ScriptableObject.h"
 #include "platform/math/Quaternion.h"
 
 namespace platform {

@@ -99,6 +99,6 @@ void DestroyImmediate(Object* object) {
     if (object) EngineContext::Current().scene().DestroyImmediate(object);
 }
 
-void DontDestroyOnLoad(GameObject& object) { object.scene().MarkDontDestroyOnLoad(object); }
+void KeepAcrossLoads(GameObject& object) { object.scene().MarkDontDestroyOnLoad(object); }
 
 }  // namespace platform

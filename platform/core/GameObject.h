@@ -103,7 +103,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
-    bool dontDestroyOnLoad_ = false;
+    bool keepAcrossLoads_ = false;
     int sceneSlot_ = -1;
 };
 
@@ -126,6 +126,6 @@ inline void Destroy(Object& object, float delay = 0.0f) { Destroy(&object, delay
 // Immediate destruction; for engine code and tools, not for game code inside the frame.
 void DestroyImmediate(Object* object);
 // Keeps a root object (and its children) across SceneManager::LoadScene.
-void DontDestroyOnLoad(GameObject& object);
+void KeepAcrossLoads(GameObject& object);
 
 }  // namespace platform

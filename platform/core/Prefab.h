@@ -6,13 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/DataAsset.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/ScriptableObject.h"
 #include "platform/math/Quaternion.h"
 
 namespace platform {
 
-class Prefab : public ScriptableObject {
+class Prefab : public DataAsset {
 public:
     nlohmann::json description;  // the object description of the template's root
     std::string file;            // where it was read from, for error messages

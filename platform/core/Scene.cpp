@@ -285,9 +285,8 @@ void Scene::DestroyComponentNow(Component& c) {
 void Scene::MarkDontDestroyOnLoad(GameObject& object) {
     Transform& root = object.transform().root();
     if (&root != &object.transform())
-        Debug::LogWarning("DontDestroyOnLoad only works for root objects; keeping the root of '" + object.name() +
-                          "'.");
-    root.gameObject().dontDestroyOnLoad_ = true;
+        Debug::LogWarning("KeepAcrossLoads only works for root objects; keeping the root of '" + object.name() + "'.");
+    root.gameObject().keepAcrossLoads_ = true;
 }
 
 // ---- end of frame: destroys and scene loads ----
@@ -352,7 +351,7 @@ void Scene::RequestLoad(std::string name) {
 
 void Scene::LoadNow(const std::string& name) {
     for (GameObject* r : RootObjects())
-        if (!r->dontDestroyOnLoad_) DestroyObjectNow(*r);
+        if (!r->keepAcrossLoads_) DestroyObjectNow(*r);
     name_ = name;
     BeginBuild();
     if (auto it = builders_.find(name); it != builders_.end()) {

@@ -173,7 +173,7 @@ void FieldCodec<Ref<T>>::Read(Ref<T>& out, const nlohmann::json& v, FieldReader&
         out.reset();
         return;
     }
-    if constexpr (std::is_base_of_v<ScriptableObject, T>) {
+    if constexpr (std::is_base_of_v<DataAsset, T>) {
         if (v.is_object() && v.contains("instance") && v["instance"].is_number_integer()) {
             out = Ref<T>(dynamic_cast<T*>(r.FindAssetInstance(v["instance"].get<int>())));
             return;
@@ -217,7 +217,7 @@ template <class T>
 nlohmann::json FieldCodec<Ref<T>>::Write(const Ref<T>& v, FieldWriter& w) {
     T* p = v.get();
     if (!p) return nullptr;
-    if constexpr (std::is_base_of_v<ScriptableObject, T>) {
+    if constexpr (std::is_base_of_v<DataAsset, T>) {
         return w.AssetRef(p);
     } else if constexpr (std::is_same_v<T, GameObject>) {
         return w.ObjectRef(p);

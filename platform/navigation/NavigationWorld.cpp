@@ -8,8 +8,8 @@
 
 #include "platform/core/EngineContext.h"
 #include "platform/core/Time.h"
-#include "platform/navigation/NavMeshAgent.h"
-#include "platform/navigation/NavMeshData.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavData.h"
 
 namespace platform {
 
@@ -28,18 +28,18 @@ NavigationWorld::~NavigationWorld() {
     if (EngineContext* ctx = EngineContext::TryCurrent()) ctx->RemoveHook(hook_);
 }
 
-void NavigationWorld::AddData(NavMeshSurface& surface, NavMeshData& data) {
+void NavigationWorld::AddData(NavSurface& surface, NavData& data) {
     RemoveData(surface);
     active_.push_back({&surface, &data});
     ++version_;
 }
 
-void NavigationWorld::RemoveData(NavMeshSurface& surface) {
+void NavigationWorld::RemoveData(NavSurface& surface) {
     auto n = std::erase_if(active_, [&](const Active& a) { return a.surface == &surface; });
     if (n) ++version_;
 }
 
-NavMeshData* NavigationWorld::FindData(int id) const {
+NavData* NavigationWorld::FindData(int id) const {
     for (const Active& a : active_)
         if (a.data->id() == id) return a.data;
     return nullptr;
@@ -66,8 +66,8 @@ bool NavigationWorld::FindNearest(Vector3 point, Vector3 halfExtents, const dtQu
     return best < Mathf::Infinity;
 }
 
-bool NavigationWorld::SamplePosition(Vector3 point, float maxDistance, int areaMask, NavMeshHit& hit) const {
-    hit = NavMeshHit{};
+bool NavigationWorld::SamplePosition(Vector3 point, float maxDistance, int areaMask, NavHit& hit) const {
+    hit = NavHit{};
     hit.position = point;  // a failed sample leaves the point where it was asked, never at infinity
     if (!(maxDistance > 0) || !std::isfinite(point.x + point.y + point.z)) return false;
     dtQueryFilter filter;
@@ -84,7 +84,7 @@ bool NavigationWorld::SamplePosition(Vector3 point, float maxDistance, int areaM
     hit.hit = true;
     const dtMeshTile* tile = nullptr;
     const dtPoly* p = nullptr;
-    if (NavMeshData* data = FindData(id);
+    if (NavData* data = FindData(id);
         data && dtStatusSucceed(data->mesh()->getTileAndPolyByRef(static_cast<dtPolyRef>(poly), &tile, &p)))
         hit.mask = 1 << p->getArea();
     return true;
@@ -97,11 +97,11 @@ int NavigationWorld::GetAreaFromName(std::string_view name) const {
     return -1;
 }
 
-void NavigationWorld::AddAgent(NavMeshAgent& agent) {
+void NavigationWorld::AddAgent(NavAgent& agent) {
     if (std::find(agents_.begin(), agents_.end(), &agent) == agents_.end()) agents_.push_back(&agent);
 }
 
-void NavigationWorld::RemoveAgent(NavMeshAgent& agent) { std::erase(agents_, &agent); }
+void NavigationWorld::RemoveAgent(NavAgent& agent) { std::erase(agents_, &agent); }
 
 void NavigationWorld::UpdateAgents(float deltaTime) {
     if (updating_ || deltaTime <= 0) return;
@@ -114,14 +114,14 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
     // predicted closest approach.
     const float horizon = std::max(avoidancePredictionTime, 0.01f);
     for (std::size_t i = 0; i < count; ++i) {
-        NavMeshAgent& a = *agents_[i];
+        NavAgent& a = *agents_[i];
         if (!a.dataId_ || !a.CanAvoid()) continue;
         Vector3 da = a.desired_;
         float topSpeed = da.magnitude();
         if (topSpeed < 1e-4f) continue;
         Vector3 push;
         for (std::size_t j = 0; j < count; ++j) {
-            const NavMeshAgent& b = *agents_[j];
+            const NavAgent& b = *agents_[j];
             if (i == j || b.dataId_ != a.dataId_ || b.avoidancePriority > a.avoidancePriority) continue;
             Vector3 rel{b.position_.x - a.position_.x, 0, b.position_.z - a.position_.z};
             float reach = a.radius + b.radius;

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "platform/math/Vector.h"
-#include "platform/navigation/NavMeshHit.h"
+#include "platform/navigation/NavHit.h"
 
 class dtQueryFilter;
 
 namespace platform {
 
-class NavMeshAgent;
-class NavMeshData;
-class NavMeshSurface;
+class NavAgent;
+class NavData;
+class NavSurface;
 
 class NavigationWorld {
 public:
@@ -27,16 +27,16 @@ public:
     NavigationWorld& operator=(const NavigationWorld&) = delete;
 
     // Surfaces add their data while enabled.
-    void AddData(NavMeshSurface& surface, NavMeshData& data);
-    void RemoveData(NavMeshSurface& surface);
+    void AddData(NavSurface& surface, NavData& data);
+    void RemoveData(NavSurface& surface);
     // The active mesh with that id, or null.
-    NavMeshData* FindData(int id) const;
+    NavData* FindData(int id) const;
     // Bumped whenever a mesh is added or removed, so agents re-check where they stand.
     int version() const { return version_; }
     bool hasData() const { return !active_.empty(); }
 
     // The nearest point on any active mesh within `maxDistance` of `point` whose area is in `areaMask`.
-    bool SamplePosition(Vector3 point, float maxDistance, int areaMask, NavMeshHit& hit) const;
+    bool SamplePosition(Vector3 point, float maxDistance, int areaMask, NavHit& hit) const;
     // The nearest point within the box of `halfExtents` on any active mesh: its mesh id and polygon.
     bool FindNearest(Vector3 point, Vector3 halfExtents, const dtQueryFilter& filter, int& dataId, uint64_t& poly,
                      Vector3& nearest) const;
@@ -46,19 +46,19 @@ public:
 
     float avoidancePredictionTime = 2.0f;  // seconds, > 0: how far ahead agents look for each other
 
-    void AddAgent(NavMeshAgent& agent);
-    void RemoveAgent(NavMeshAgent& agent);
-    const std::vector<NavMeshAgent*>& agents() const { return agents_; }
+    void AddAgent(NavAgent& agent);
+    void RemoveAgent(NavAgent& agent);
+    const std::vector<NavAgent*>& agents() const { return agents_; }
     // Moves every enabled agent by one frame of `deltaTime` seconds.
     void UpdateAgents(float deltaTime);
 
 private:
     struct Active {
-        NavMeshSurface* surface;
-        NavMeshData* data;
+        NavSurface* surface;
+        NavData* data;
     };
     std::vector<Active> active_;
-    std::vector<NavMeshAgent*> agents_;
+    std::vector<NavAgent*> agents_;
     std::array<std::string, kAreaCount> areaNames_;
     int version_ = 0;
     int hook_ = -1;

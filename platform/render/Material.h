@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/ScriptableObject.h"
+#include "platform/core/DataAsset.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/math/Vector.h"
 
 namespace platform {
 
-class Material : public ScriptableObject {
+class Material : public DataAsset {
 public:
     Material() = default;
     ~Material() override;

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/DataAsset.h"
 #include "platform/core/FieldCodec.h"
-#include "platform/core/ScriptableObject.h"
 #include "platform/math/Vector.h"
 
 namespace platform {
@@ -32,7 +32,7 @@ struct BlendShape {
     std::vector<Vector3> deltaVertices;  // one per vertex of the mesh (missing ones count as zero)
 };
 
-class Mesh : public ScriptableObject {
+class Mesh : public DataAsset {
 public:
     // Authored or generated data. A primitive set in content generates the geometry when the asset is loaded.
     std::vector<Vector3> vertices;

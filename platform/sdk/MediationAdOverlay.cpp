@@ -43,7 +43,7 @@ Text& AdLabel(GameObject& object, const std::string& text, int fontSize) {
 
 GameObject& MediationAdOverlay::Create(const std::string& format, const std::string& network, double countdownSeconds) {
     GameObject& object = GameObject::Create(kObjectName);
-    DontDestroyOnLoad(object);
+    KeepAcrossLoads(object);
     auto& overlay = object.AddComponent<MediationAdOverlay>();
     overlay.endsAt_ = Time::realtimeSinceStartup() + std::max(0.0, countdownSeconds);
     overlay.rewarded_ = format == "rewarded";

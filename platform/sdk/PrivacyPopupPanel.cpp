@@ -57,7 +57,7 @@ Button& LabelledButton(const char* name, Transform& parent, Vector2 size, Vector
 
 GameObject& PrivacyPopupPanel::Create(const NativePrivacyPopup::Content& content) {
     GameObject& object = GameObject::Create(kObjectName);
-    DontDestroyOnLoad(object);
+    KeepAcrossLoads(object);
     object.AddComponent<PrivacyPopupPanel>().Build(content);
     return object;
 }

@@ -11,7 +11,7 @@
 #include "platform/sdk/AnalyticsRecorder.h"
 #include "platform/sdk/SandboxSettings.h"
 #include "platform/sdk/SandboxTimer.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace platform {
 
@@ -105,7 +105,7 @@ void SandboxAttribution::attributeAndOpenStore(std::string_view appId, std::stri
 
 std::string SandboxAttribution::getAppsFlyerId() const {
     static constexpr const char* kDeviceIdKey = "appsflyer_device_id";
-    std::string id = PlayerPrefs::GetString(kDeviceIdKey);
+    std::string id = Prefs::GetString(kDeviceIdKey);
     if (!id.empty()) return id;
     // The SDK's form: install time in milliseconds, a dash, a random number.
     const auto ms =
@@ -114,7 +114,7 @@ std::string SandboxAttribution::getAppsFlyerId() const {
     std::random_device device;
     const uint64_t random = (static_cast<uint64_t>(device()) << 32 | device()) % 10000000000000000000ull;
     id = std::to_string(ms) + "-" + std::to_string(random);
-    PlayerPrefs::SetString(kDeviceIdKey, id);
+    Prefs::SetString(kDeviceIdKey, id);
     return id;
 }
 

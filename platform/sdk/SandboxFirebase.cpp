@@ -10,7 +10,7 @@
 #include "platform/sdk/AnalyticsRecorder.h"
 #include "platform/sdk/SandboxSettings.h"
 #include "platform/sdk/SandboxTimer.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace platform {
 
@@ -102,9 +102,9 @@ bool SandboxFirebase::LogEvent(std::string_view name, const nlohmann::json& para
 
 bool SandboxFirebase::LogEventOnce(std::string_view name) {
     const std::string key = LogOnceKey(name);
-    if (PlayerPrefs::GetInt(key, 0) != 0) return false;
+    if (Prefs::GetInt(key, 0) != 0) return false;
     if (!LogEvent(name)) return false;
-    PlayerPrefs::SetInt(key, 1);
+    Prefs::SetInt(key, 1);
     return true;
 }
 

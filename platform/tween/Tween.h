@@ -1,7 +1,7 @@
 #pragma once
 // Handles to tweens. A handle is a pool slot and a generation: once its tween has completed or been killed, every
 // call on it does nothing and every query reads false, so a handle can be kept as long as one likes. Options
-// return the handle, so they chain: DOMove(t, p, 1).SetEase(Ease::Linear).SetDelay(0.5f).OnComplete(f).
+// return the handle, so they chain: TweenMove(t, p, 1).SetEase(Ease::Linear).SetDelay(0.5f).OnComplete(f).
 #include <functional>
 
 #include "platform/tween/Ease.h"

@@ -48,54 +48,58 @@ Tween Path(TweenKind kind, Transform& target, std::span<const Vector3> waypoints
 
 }  // namespace
 
-Tween DOMove(Transform& t, Vector3 v, float d) { return TransformTween(TweenKind::Move, t, v, d); }
-Tween DOMoveX(Transform& t, float v, float d) { return TransformTween(TweenKind::Move, t, {v, 0, 0}, d, 0b001); }
-Tween DOMoveY(Transform& t, float v, float d) { return TransformTween(TweenKind::Move, t, {0, v, 0}, d, 0b010); }
-Tween DOMoveZ(Transform& t, float v, float d) { return TransformTween(TweenKind::Move, t, {0, 0, v}, d, 0b100); }
-Tween DOLocalMove(Transform& t, Vector3 v, float d) { return TransformTween(TweenKind::LocalMove, t, v, d); }
-Tween DOLocalMoveX(Transform& t, float v, float d) {
+Tween TweenMove(Transform& t, Vector3 v, float d) { return TransformTween(TweenKind::Move, t, v, d); }
+Tween TweenMoveX(Transform& t, float v, float d) { return TransformTween(TweenKind::Move, t, {v, 0, 0}, d, 0b001); }
+Tween TweenMoveY(Transform& t, float v, float d) { return TransformTween(TweenKind::Move, t, {0, v, 0}, d, 0b010); }
+Tween TweenMoveZ(Transform& t, float v, float d) { return TransformTween(TweenKind::Move, t, {0, 0, v}, d, 0b100); }
+Tween TweenLocalMove(Transform& t, Vector3 v, float d) { return TransformTween(TweenKind::LocalMove, t, v, d); }
+Tween TweenLocalMoveX(Transform& t, float v, float d) {
     return TransformTween(TweenKind::LocalMove, t, {v, 0, 0}, d, 0b001);
 }
-Tween DOLocalMoveY(Transform& t, float v, float d) {
+Tween TweenLocalMoveY(Transform& t, float v, float d) {
     return TransformTween(TweenKind::LocalMove, t, {0, v, 0}, d, 0b010);
 }
-Tween DOLocalMoveZ(Transform& t, float v, float d) {
+Tween TweenLocalMoveZ(Transform& t, float v, float d) {
     return TransformTween(TweenKind::LocalMove, t, {0, 0, v}, d, 0b100);
 }
 
-Tween DOJump(Transform& t, Vector3 v, float power, int jumps, float d) {
+Tween TweenJump(Transform& t, Vector3 v, float power, int jumps, float d) {
     return Jump(TweenKind::Jump, t, v, power, jumps, d);
 }
-Tween DOLocalJump(Transform& t, Vector3 v, float power, int jumps, float d) {
+Tween TweenLocalJump(Transform& t, Vector3 v, float power, int jumps, float d) {
     return Jump(TweenKind::LocalJump, t, v, power, jumps, d);
 }
 
-Tween DORotate(Transform& t, Vector3 v, float d, RotateMode mode) { return Rotate(TweenKind::Rotate, t, v, d, mode); }
-Tween DOLocalRotate(Transform& t, Vector3 v, float d, RotateMode mode) {
+Tween TweenRotate(Transform& t, Vector3 v, float d, RotateMode mode) {
+    return Rotate(TweenKind::Rotate, t, v, d, mode);
+}
+Tween TweenLocalRotate(Transform& t, Vector3 v, float d, RotateMode mode) {
     return Rotate(TweenKind::LocalRotate, t, v, d, mode);
 }
-Tween DORotateQuaternion(Transform& t, Quaternion q, float d) {
+Tween TweenRotateQuaternion(Transform& t, Quaternion q, float d) {
     return RotateQuaternion(TweenKind::RotateQuaternion, t, q, d);
 }
-Tween DOLocalRotateQuaternion(Transform& t, Quaternion q, float d) {
+Tween TweenLocalRotateQuaternion(Transform& t, Quaternion q, float d) {
     return RotateQuaternion(TweenKind::LocalRotateQuaternion, t, q, d);
 }
 
-Tween DOScale(Transform& t, Vector3 v, float d) { return TransformTween(TweenKind::Scale, t, v, d); }
-Tween DOScale(Transform& t, float v, float d) { return TransformTween(TweenKind::Scale, t, {v, v, v}, d); }
+Tween TweenScale(Transform& t, Vector3 v, float d) { return TransformTween(TweenKind::Scale, t, v, d); }
+Tween TweenScale(Transform& t, float v, float d) { return TransformTween(TweenKind::Scale, t, {v, v, v}, d); }
 
-Tween DOPath(Transform& t, std::span<const Vector3> waypoints, float d, PathType type, PathMode, int resolution) {
+Tween TweenAlongPath(Transform& t, std::span<const Vector3> waypoints, float d, PathType type, PathMode,
+                     int resolution) {
     return Path(TweenKind::Path, t, waypoints, d, type, resolution);
 }
-Tween DOPath(Transform& t, std::initializer_list<Vector3> waypoints, float d, PathType type, PathMode mode,
-             int resolution) {
-    return DOPath(t, std::span<const Vector3>(waypoints.begin(), waypoints.size()), d, type, mode, resolution);
+Tween TweenAlongPath(Transform& t, std::initializer_list<Vector3> waypoints, float d, PathType type, PathMode mode,
+                     int resolution) {
+    return TweenAlongPath(t, std::span<const Vector3>(waypoints.begin(), waypoints.size()), d, type, mode, resolution);
 }
-Tween DOLocalPath(Transform& t, std::span<const Vector3> waypoints, float d, PathType type, PathMode, int resolution) {
+Tween TweenLocalAlongPath(Transform& t, std::span<const Vector3> waypoints, float d, PathType type, PathMode,
+                          int resolution) {
     return Path(TweenKind::LocalPath, t, waypoints, d, type, resolution);
 }
 
-int DOKill(const Object& target, bool complete) { return DOTween::Kill(target, complete); }
-int DOComplete(const Object& target) { return DOTween::Complete(target); }
+int KillTweens(const Object& target, bool complete) { return Tweens::Kill(target, complete); }
+int CompleteTweens(const Object& target) { return Tweens::Complete(target); }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 // Tweens of a transform (move, jump, rotate, scale, path), and of the fill, alpha, colour and blend-shape
 // properties of any component that has them, read as accessors (fillAmount() / SetFillAmount(v)) or as public
-// fields (fillAmount). Each tween's target is the object it animates, so DOKill(object) stops it.
+// fields (fillAmount). Each tween's target is the object it animates, so KillTweens(object) stops it.
 #include <concepts>
 #include <initializer_list>
 #include <span>
@@ -9,47 +9,50 @@
 
 #include "platform/core/Object.h"
 #include "platform/math/Quaternion.h"
-#include "platform/tween/DOTween.h"
+#include "platform/tween/Tweens.h"
 
 namespace platform {
 
 class Transform;
 
-Tween DOMove(Transform& target, Vector3 endValue, float duration);
-Tween DOMoveX(Transform& target, float endValue, float duration);
-Tween DOMoveY(Transform& target, float endValue, float duration);
-Tween DOMoveZ(Transform& target, float endValue, float duration);
-Tween DOLocalMove(Transform& target, Vector3 endValue, float duration);
-Tween DOLocalMoveX(Transform& target, float endValue, float duration);
-Tween DOLocalMoveY(Transform& target, float endValue, float duration);
-Tween DOLocalMoveZ(Transform& target, float endValue, float duration);
+Tween TweenMove(Transform& target, Vector3 endValue, float duration);
+Tween TweenMoveX(Transform& target, float endValue, float duration);
+Tween TweenMoveY(Transform& target, float endValue, float duration);
+Tween TweenMoveZ(Transform& target, float endValue, float duration);
+Tween TweenLocalMove(Transform& target, Vector3 endValue, float duration);
+Tween TweenLocalMoveX(Transform& target, float endValue, float duration);
+Tween TweenLocalMoveY(Transform& target, float endValue, float duration);
+Tween TweenLocalMoveZ(Transform& target, float endValue, float duration);
 
 // Moves to `endValue` along `numJumps` arcs, each `jumpPower` above the straight line.
-Tween DOJump(Transform& target, Vector3 endValue, float jumpPower, int numJumps, float duration);
-Tween DOLocalJump(Transform& target, Vector3 endValue, float jumpPower, int numJumps, float duration);
+Tween TweenJump(Transform& target, Vector3 endValue, float jumpPower, int numJumps, float duration);
+Tween TweenLocalJump(Transform& target, Vector3 endValue, float jumpPower, int numJumps, float duration);
 
 // Euler angles in degrees.
-Tween DORotate(Transform& target, Vector3 endValue, float duration, RotateMode mode = RotateMode::Fast);
-Tween DOLocalRotate(Transform& target, Vector3 endValue, float duration, RotateMode mode = RotateMode::Fast);
-Tween DORotateQuaternion(Transform& target, Quaternion endValue, float duration);
-Tween DOLocalRotateQuaternion(Transform& target, Quaternion endValue, float duration);
+Tween TweenRotate(Transform& target, Vector3 endValue, float duration, RotateMode mode = RotateMode::Fast);
+Tween TweenLocalRotate(Transform& target, Vector3 endValue, float duration, RotateMode mode = RotateMode::Fast);
+Tween TweenRotateQuaternion(Transform& target, Quaternion endValue, float duration);
+Tween TweenLocalRotateQuaternion(Transform& target, Quaternion endValue, float duration);
 
 // Local scale.
-Tween DOScale(Transform& target, Vector3 endValue, float duration);
-Tween DOScale(Transform& target, float endValue, float duration);
+Tween TweenScale(Transform& target, Vector3 endValue, float duration);
+Tween TweenScale(Transform& target, float endValue, float duration);
 
 // Through the waypoints from wherever the target stands when the tween starts, at constant speed.
 // `resolution`: samples per segment for the length table, >= 1.
-Tween DOPath(Transform& target, std::span<const Vector3> waypoints, float duration,
-             PathType pathType = PathType::CatmullRom, PathMode pathMode = PathMode::Full3D, int resolution = 10);
-Tween DOPath(Transform& target, std::initializer_list<Vector3> waypoints, float duration,
-             PathType pathType = PathType::CatmullRom, PathMode pathMode = PathMode::Full3D, int resolution = 10);
-Tween DOLocalPath(Transform& target, std::span<const Vector3> waypoints, float duration,
-                  PathType pathType = PathType::CatmullRom, PathMode pathMode = PathMode::Full3D, int resolution = 10);
+Tween TweenAlongPath(Transform& target, std::span<const Vector3> waypoints, float duration,
+                     PathType pathType = PathType::CatmullRom, PathMode pathMode = PathMode::Full3D,
+                     int resolution = 10);
+Tween TweenAlongPath(Transform& target, std::initializer_list<Vector3> waypoints, float duration,
+                     PathType pathType = PathType::CatmullRom, PathMode pathMode = PathMode::Full3D,
+                     int resolution = 10);
+Tween TweenLocalAlongPath(Transform& target, std::span<const Vector3> waypoints, float duration,
+                          PathType pathType = PathType::CatmullRom, PathMode pathMode = PathMode::Full3D,
+                          int resolution = 10);
 
-// Every tween of `target` (the transform, the image, ...): see DOTween::Kill.
-int DOKill(const Object& target, bool complete = false);
-int DOComplete(const Object& target);
+// Every tween of `target` (the transform, the image, ...): see Tweens::Kill.
+int KillTweens(const Object& target, bool complete = false);
+int CompleteTweens(const Object& target);
 
 namespace tween_detail {
 
@@ -113,15 +116,15 @@ Tween Targeted(Tween tween, T& target) {
 }  // namespace tween_detail
 
 template <class T>
-requires tween_detail::FillAccessors<T> || tween_detail::FillField<T> Tween DOFillAmount(T& target, float endValue,
-                                                                                         float duration) {
+requires tween_detail::FillAccessors<T> || tween_detail::FillField<T> Tween TweenFillAmount(T& target, float endValue,
+                                                                                            float duration) {
     T* p = &target;
     Tween tween;
     if constexpr (tween_detail::FillAccessors<T>)
-        tween = DOTween::To([p] { return static_cast<float>(p->fillAmount()); }, [p](float v) { p->SetFillAmount(v); },
-                            endValue, duration);
+        tween = Tweens::To([p] { return static_cast<float>(p->fillAmount()); }, [p](float v) { p->SetFillAmount(v); },
+                           endValue, duration);
     else
-        tween = DOTween::To([p] { return p->fillAmount; }, [p](float v) { p->fillAmount = v; }, endValue, duration);
+        tween = Tweens::To([p] { return p->fillAmount; }, [p](float v) { p->fillAmount = v; }, endValue, duration);
     return tween_detail::Targeted(tween, target);
 }
 
@@ -129,40 +132,41 @@ requires tween_detail::FillAccessors<T> || tween_detail::FillField<T> Tween DOFi
 template <class T>
 requires tween_detail::AlphaAccessors<T> || tween_detail::AlphaField<T> || tween_detail::ColorAccessors<T> ||
     tween_detail::ColorField<T>
-        Tween DOFade(T& target, float endValue, float duration) {
+        Tween TweenFade(T& target, float endValue, float duration) {
     T* p = &target;
     Tween tween;
     if constexpr (tween_detail::AlphaAccessors<T>)
-        tween = DOTween::To([p] { return static_cast<float>(p->alpha()); }, [p](float v) { p->SetAlpha(v); }, endValue,
-                            duration);
+        tween = Tweens::To([p] { return static_cast<float>(p->alpha()); }, [p](float v) { p->SetAlpha(v); }, endValue,
+                           duration);
     else if constexpr (tween_detail::AlphaField<T>)
-        tween = DOTween::To([p] { return p->alpha; }, [p](float v) { p->alpha = v; }, endValue, duration);
+        tween = Tweens::To([p] { return p->alpha; }, [p](float v) { p->alpha = v; }, endValue, duration);
     else
-        tween = DOTween::To([p] { return tween_detail::GetColor(*p).a; },
-                            [p](float v) {
-                                Color c = tween_detail::GetColor(*p);
-                                c.a = v;
-                                tween_detail::SetColor(*p, c);
-                            },
-                            endValue, duration);
+        tween = Tweens::To([p] { return tween_detail::GetColor(*p).a; },
+                           [p](float v) {
+                               Color c = tween_detail::GetColor(*p);
+                               c.a = v;
+                               tween_detail::SetColor(*p, c);
+                           },
+                           endValue, duration);
     return tween_detail::Targeted(tween, target);
 }
 
 template <class T>
-requires tween_detail::ColorAccessors<T> || tween_detail::ColorField<T> Tween DOColor(T& target, Color endValue,
-                                                                                      float duration) {
+requires tween_detail::ColorAccessors<T> || tween_detail::ColorField<T> Tween TweenColor(T& target, Color endValue,
+                                                                                         float duration) {
     T* p = &target;
-    Tween tween = DOTween::To([p] { return tween_detail::GetColor(*p); },
-                              [p](Color c) { tween_detail::SetColor(*p, c); }, endValue, duration);
+    Tween tween = Tweens::To([p] { return tween_detail::GetColor(*p); },
+                             [p](Color c) { tween_detail::SetColor(*p, c); }, endValue, duration);
     return tween_detail::Targeted(tween, target);
 }
 
 // A blend-shape weight of a deformable mesh (0..100).
 template <class T>
-requires tween_detail::BlendShapes<T> Tween DOBlendShapeWeight(T& target, int index, float endValue, float duration) {
+requires tween_detail::BlendShapes<T> Tween TweenBlendShapeWeight(T& target, int index, float endValue,
+                                                                  float duration) {
     T* p = &target;
-    Tween tween = DOTween::To([p, index] { return static_cast<float>(p->GetBlendShapeWeight(index)); },
-                              [p, index](float w) { p->SetBlendShapeWeight(index, w); }, endValue, duration);
+    Tween tween = Tweens::To([p, index] { return static_cast<float>(p->GetBlendShapeWeight(index)); },
+                             [p, index](float w) { p->SetBlendShapeWeight(index, w); }, endValue, duration);
     return tween_detail::Targeted(tween, target);
 }
 

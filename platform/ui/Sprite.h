@@ -5,12 +5,12 @@
 // The size is read from the PNG file when not given.
 #include <string>
 
-#include "platform/core/ScriptableObject.h"
+#include "platform/core/DataAsset.h"
 #include "platform/math/Vector.h"
 
 namespace platform {
 
-class Sprite : public ScriptableObject {
+class Sprite : public DataAsset {
 public:
     Sprite() = default;
     ~Sprite() override;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "KitTestSupport.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "support/TempDir.h"
 
 namespace Halvane::HyperCasual::test {
@@ -27,7 +27,7 @@ protected:
         return out;
     }
     static double StoredRevenue() {
-        const std::string text = platform::PlayerPrefs::GetString(AdImpressionTracker::LifetimeRevenueKey);
+        const std::string text = platform::Prefs::GetString(AdImpressionTracker::LifetimeRevenueKey);
         double value = -1;
         std::from_chars(text.data(), text.data() + text.size(), value);
         return value;
@@ -36,9 +36,9 @@ protected:
 
 TEST_F(AdImpressionTrackerTest, FirstImpressionOfALaunchWalksPastEveryThresholdAlreadyExceeded) {
     KitLaunch launch(dir.path());
-    platform::PlayerPrefs::SetString(AdImpressionTracker::LifetimeRevenueKey, "0.35");
+    platform::Prefs::SetString(AdImpressionTracker::LifetimeRevenueKey, "0.35");
     // An earlier launch already sent the first threshold.
-    platform::PlayerPrefs::SetInt(platform::SandboxFirebase::LogOnceKey("ad_revenue_over_0_1"), 1);
+    platform::Prefs::SetInt(platform::SandboxFirebase::LogOnceKey("ad_revenue_over_0_1"), 1);
     AdImpressionTracker& tracker = NewTracker();
     tracker.Load();
     EXPECT_DOUBLE_EQ(tracker.lifetimeRevenue, 0.35);
@@ -69,7 +69,7 @@ TEST_F(AdImpressionTrackerTest, StoredTotalsLoadInAnyNumberStyleAndJunkCountsAsZ
     for (const auto& c : cases) {
         platform::test::TempDir caseDir;
         KitLaunch launch(caseDir.path());
-        platform::PlayerPrefs::SetString(AdImpressionTracker::LifetimeRevenueKey, c.stored);
+        platform::Prefs::SetString(AdImpressionTracker::LifetimeRevenueKey, c.stored);
         AdImpressionTracker& tracker = NewTracker();
         tracker.lifetimeRevenue = 99;
         tracker.Load();

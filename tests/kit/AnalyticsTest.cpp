@@ -14,7 +14,7 @@
 #include "platform/sdk/SandboxDevice.h"
 #include "platform/sdk/SandboxFirebase.h"
 #include "platform/sdk/SandboxSettings.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace Halvane::HyperCasual::test {
 namespace {
@@ -62,7 +62,7 @@ TEST_F(KitAnalyticsTest, DisplaysLogTheirTypeAndPlacementAndCountTowardsMileston
 
     tracker.TrackDisplay(AdType::banner, "");
     EXPECT_EQ(Events().size(), 3u);
-    EXPECT_EQ(platform::PlayerPrefs::GetInt(AnalyticsTracker::DisplayedAdsCountKey), 2) << "banners never count";
+    EXPECT_EQ(platform::Prefs::GetInt(AnalyticsTracker::DisplayedAdsCountKey), 2) << "banners never count";
 
     tracker.TrackDisplay(AdType::interstitial, "a");
     tracker.TrackDisplay(AdType::interstitial, "b");
@@ -81,11 +81,11 @@ TEST_F(KitAnalyticsTest, MilestonesFollowTheStoredLifetimeCount) {
     AnalyticsTracker& tracker = Tracker();
     const int before[] = {9, 24, 49, 74, 99, 199};
     for (int count : before) {
-        platform::PlayerPrefs::SetInt(AnalyticsTracker::DisplayedAdsCountKey, count);
+        platform::Prefs::SetInt(AnalyticsTracker::DisplayedAdsCountKey, count);
         tracker.TrackDisplay(AdType::interstitial, "p");
         EXPECT_EQ(Events().back(), "ads_" + std::to_string(count + 1));
     }
-    platform::PlayerPrefs::SetInt(AnalyticsTracker::DisplayedAdsCountKey, 200);
+    platform::Prefs::SetInt(AnalyticsTracker::DisplayedAdsCountKey, 200);
     tracker.TrackDisplay(AdType::interstitial, "p");
     EXPECT_EQ(Events().back(), "ad") << "201 is no milestone";
 }
@@ -152,7 +152,7 @@ TEST_F(KitAnalyticsTest, NoTabletIsLoggedOnceOnPhonesAndNeverOnTablets) {
         tracker.TrackNoTablet();
         EXPECT_EQ(caseCtx.Get<platform::AnalyticsRecorder>().Count(SandboxFirebase::kSink, "no_tablet"),
                   c.phone ? 1 : 0);
-        EXPECT_EQ(platform::PlayerPrefs::GetInt(SandboxFirebase::LogOnceKey("no_tablet")), c.phone ? 1 : 0);
+        EXPECT_EQ(platform::Prefs::GetInt(SandboxFirebase::LogOnceKey("no_tablet")), c.phone ? 1 : 0);
     }
     EXPECT_NEAR(AnalyticsTracker::DiagonalInches(414, 552, 100, 100), 6.9, 1e-9);
 }
@@ -196,7 +196,7 @@ TEST_F(AppsFlyerProviderTest, ConversionDataBecomesTheNetworkAndCampaignProperti
         EXPECT_TRUE(provider.HasConversionData());
         EXPECT_EQ(receivedCount, 1);
         EXPECT_EQ(SandboxFirebase::UserProperty("ad_network"), c.network);
-        EXPECT_EQ(platform::PlayerPrefs::GetString(AppsFlyerProvider::AdSourceKey), c.network);
+        EXPECT_EQ(platform::Prefs::GetString(AppsFlyerProvider::AdSourceKey), c.network);
         EXPECT_EQ(SandboxFirebase::UserProperty("campaign"), c.campaign);
         caseCtx.RunSeconds(10.0f);
         EXPECT_EQ(receivedCount, 1) << "the timeout does nothing once data has arrived";

@@ -256,7 +256,7 @@ TEST_F(AppLovinProviderTest, DisabledImpressionDataStillLogsTheImpressionButKeep
     EXPECT_EQ(kit.launch.Params("firebase", "ad_impression").size(), 1u);
     EXPECT_EQ(kit.provider->impressionTracker->lifetimeRevenue, 0.0);
     EXPECT_EQ(kit.provider->impressionTracker->actualFloor, 0);
-    EXPECT_FALSE(platform::PlayerPrefs::HasKey(AdImpressionTracker::LifetimeRevenueKey));
+    EXPECT_FALSE(platform::Prefs::HasKey(AdImpressionTracker::LifetimeRevenueKey));
 }
 
 TEST_F(AppLovinProviderTest, FailuresToDisplayReportAndLoadTheNextAd) {

@@ -119,7 +119,7 @@ public:
         std::filesystem::create_directories(plist.parent_path());
         std::ofstream(plist, std::ios::binary | std::ios::trunc) << PropertyListOf(local);
         for (const auto& [type, status] : statuses)
-            platform::PlayerPrefs::SetInt("consent_status_" + privacy::ToString(type), static_cast<int>(status));
+            platform::Prefs::SetInt("consent_status_" + privacy::ToString(type), static_cast<int>(status));
         platform::SandboxSettings::SetOverride(platform::SandboxRemoteConfig::kSection, RemoteConfigSandbox());
         platform::SandboxSettings::SetOverride(platform::SandboxAttribution::kSection, AttributionSandbox());
         platform::SandboxSettings::SetOverride(platform::SandboxDevice::kSection, nlohmann::json::object());

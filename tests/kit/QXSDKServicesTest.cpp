@@ -39,7 +39,7 @@ TEST_F(QXSDKServicesTest, ProviderBannerDisplaysAreRaisedButNotCounted) {
     ASSERT_NE(provider, nullptr);
     provider->ShowBanner();
     EXPECT_EQ(displays, 1);
-    EXPECT_EQ(platform::PlayerPrefs::GetInt(AnalyticsTracker::DisplayedAdsCountKey), 0);
+    EXPECT_EQ(platform::Prefs::GetInt(AnalyticsTracker::DisplayedAdsCountKey), 0);
     EXPECT_TRUE(launch.Params("firebase", "ad").empty());
     // Consent changes after ads started create no second provider.
     KitLaunch::Consent()->SetConsentStatus(ConsentType::Analytics, ConsentStatus::Denied);

@@ -72,7 +72,7 @@ TEST_F(QXSDKStartupTest, GrantedConsentBringsProvidersUpInOrder) {
     ASSERT_FALSE(FirebaseManager::AppInstanceId().empty());
     EXPECT_EQ(platform::SandboxAttribution::getInstance().customerUserId(), FirebaseManager::AppInstanceId());
     EXPECT_EQ(launch.Params("remote_config", "initialize").at(0)["minimumFetchIntervalSeconds"], 3600);
-    EXPECT_EQ(platform::PlayerPrefs::GetInt(QXSDK::FirstSessionKey, 1), 0);
+    EXPECT_EQ(platform::Prefs::GetInt(QXSDK::FirstSessionKey, 1), 0);
     EXPECT_TRUE(kit->isFirstSession());
 }
 
@@ -184,7 +184,7 @@ TEST_F(QXSDKStartupTest, DeeplinkWaitDependsOnTheSessionAndTheConversionData) {
         KitLaunch launch(
             caseDir.path(), local, false,
             {{ConsentType::PrivacyPolicy, ConsentStatus::Granted}, {ConsentType::Analytics, ConsentStatus::Granted}});
-        if (!c.firstSession) platform::PlayerPrefs::SetInt(QXSDK::FirstSessionKey, 0);
+        if (!c.firstSession) platform::Prefs::SetInt(QXSDK::FirstSessionKey, 0);
         platform::SandboxSettings::SetOverride(platform::SandboxAttribution::kSection, c.attribution);
         launch.StartAll();
         const float started = platform::Time::realtimeSinceStartup();

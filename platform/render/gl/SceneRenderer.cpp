@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/core/GameObject.h"
+#include "platform/render/BlendShapeRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -15,7 +16,6 @@
 #include "platform/render/RenderState.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
-#include "platform/render/SkinnedMeshRenderer.h"
 
 namespace platform::gl {
 
@@ -271,7 +271,7 @@ void SceneRenderer::Draw(int width, int height) {
         const Mesh* mesh = &r->sharedMesh();
         const GpuMesh* g = nullptr;
         const Matrix4x4& model = r->transform().localToWorldMatrix();
-        auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(r);
+        auto* skinned = dynamic_cast<BlendShapeRenderer*>(r);
         bool morph = false;
         if (skinned)
             for (float w : skinned->blendShapeWeights()) morph = morph || w != 0.0f;

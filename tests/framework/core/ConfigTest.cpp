@@ -10,7 +10,7 @@
 #include "framework/core/PropertyTree.h"
 #include "framework/core/ServicesFacadeConfigNode.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace Tests::Config {
 
@@ -207,8 +207,8 @@ protected:
     void StorePatch(std::string_view text, std::string_view hash) {
         WriteFile(data / "lastPatch.json", text);
         WriteFile(data / "lastCounterPatch.json", "{}");
-        platform::PlayerPrefs::SetString("Core_PatchedConfigHash", hash);
-        platform::PlayerPrefs::SetString("Core_LastPatchId", "patch-7");
+        platform::Prefs::SetString("Core_PatchedConfigHash", hash);
+        platform::Prefs::SetString("Core_LastPatchId", "patch-7");
     }
     std::filesystem::path data;
 };
@@ -219,7 +219,7 @@ TEST_F(ConfigPatchTest, PatchForThisBuildIsApplied) {
     EXPECT_EQ(node->name, "patched");
     EXPECT_TRUE(node->enabled);
     EXPECT_TRUE(std::filesystem::exists(data / "lastPatch.json"));
-    EXPECT_EQ(platform::PlayerPrefs::GetString("Core_LastPatchId"), "patch-7");
+    EXPECT_EQ(platform::Prefs::GetString("Core_LastPatchId"), "patch-7");
 }
 
 TEST_F(ConfigPatchTest, PatchForAnOlderDocumentIsDeleted) {
@@ -228,8 +228,8 @@ TEST_F(ConfigPatchTest, PatchForAnOlderDocumentIsDeleted) {
     EXPECT_EQ(node->name, "built-in");
     EXPECT_FALSE(std::filesystem::exists(data / "lastPatch.json"));
     EXPECT_FALSE(std::filesystem::exists(data / "lastCounterPatch.json"));
-    EXPECT_EQ(platform::PlayerPrefs::GetString("Core_PatchedConfigHash", "unset"), "");
-    EXPECT_EQ(platform::PlayerPrefs::GetString("Core_LastPatchId", "unset"), "");
+    EXPECT_EQ(platform::Prefs::GetString("Core_PatchedConfigHash", "unset"), "");
+    EXPECT_EQ(platform::Prefs::GetString("Core_LastPatchId", "unset"), "");
 }
 
 TEST_F(ConfigPatchTest, EmptyOrBrokenPatchLeavesTheDocument) {
@@ -252,9 +252,8 @@ TEST_F(ConfigPatchTest, AppliedPatchUpdatesLiveNodesAndIsKeptWhenPermanent) {
     EXPECT_FALSE(std::filesystem::exists(data / "lastPatch.json"));
 
     EXPECT_TRUE(ConfigTools::ApplyPatch(R"({"sample": {"name": "kept"}})", true, "p-9"));
-    EXPECT_EQ(platform::PlayerPrefs::GetString("Core_PatchedConfigHash"),
-              Tessaril::Data::Config::ConfigHash::HashValue);
-    EXPECT_EQ(platform::PlayerPrefs::GetString("Core_LastPatchId"), "p-9");
+    EXPECT_EQ(platform::Prefs::GetString("Core_PatchedConfigHash"), Tessaril::Data::Config::ConfigHash::HashValue);
+    EXPECT_EQ(platform::Prefs::GetString("Core_LastPatchId"), "p-9");
 
     // The next load (next start) applies the stored patch to the built-in document.
     node.reset();

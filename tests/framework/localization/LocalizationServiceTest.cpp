@@ -14,7 +14,7 @@
 #include "framework/localization/Language.h"
 #include "framework/localization/LanguageTranslationsCollection.h"
 #include "framework/localization/SystemLanguage.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "platform/ui/FontLibrary.h"
 
 namespace Tessaril::Localization::test {
@@ -72,7 +72,7 @@ TEST_F(LocalizationTest, StartLanguageFollowsTheDeviceThenTheFallbackChain) {
         ASSERT_TRUE(Start());
         EXPECT_EQ(ActiveName(), c.expected);
         Core::ShutDown(true);
-        platform::PlayerPrefs::DeleteAll();
+        platform::Prefs::DeleteAll();
     }
 }
 
@@ -84,7 +84,7 @@ TEST_F(LocalizationTest, GermanDeviceStartsInGermanAndAStoredEnglishChoiceWinsAf
 
     Service().SetActiveLanguage("English");
     EXPECT_EQ(ActiveName(), "English");
-    EXPECT_EQ(platform::PlayerPrefs::GetString("Data/local/localeLang"), "English");
+    EXPECT_EQ(platform::Prefs::GetString("Data/local/localeLang"), "English");
 
     Restart();
     SetDevice("de-DE");
@@ -97,7 +97,7 @@ TEST_F(LocalizationTest, WithoutADataServiceTheChoiceLastsOnlyUntilTheNextStart)
     SetDevice("de-DE");
     ASSERT_TRUE(Start(/*withDataService=*/false));
     Service().SetActiveLanguage("English");
-    EXPECT_FALSE(platform::PlayerPrefs::HasKey("Data/local/localeLang"));
+    EXPECT_FALSE(platform::Prefs::HasKey("Data/local/localeLang"));
 
     Restart();
     SetDevice("de-DE");
@@ -159,7 +159,7 @@ TEST_F(LocalizationTest, LookupsAnswerWithThePhraseOrAUsableValue) {
             EXPECT_EQ(value, c.value);
         }
         Core::ShutDown(true);
-        platform::PlayerPrefs::DeleteAll();
+        platform::Prefs::DeleteAll();
     }
 }
 

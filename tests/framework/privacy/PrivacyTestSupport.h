@@ -27,7 +27,7 @@
 #include "platform/sdk/NativePrivacyPopup.h"
 #include "platform/sdk/PrivacySandbox.h"
 #include "platform/storage/KeyValueStore.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace Tessaril::Privacy::test {
 
@@ -142,7 +142,7 @@ public:
 
 inline int StoredStatus(ConsentType type, int missing = -1) {
     std::string key = "consent_status_" + ToString(type);
-    return platform::PlayerPrefs::HasKey(key) ? platform::PlayerPrefs::GetInt(key) : missing;
+    return platform::Prefs::HasKey(key) ? platform::Prefs::GetInt(key) : missing;
 }
 
 // Runs a task to completion (the test's frames drive it).

@@ -9,8 +9,8 @@
 #include "game/digging/DigData.h"
 #include "game/digging/DigableCube.h"
 #include "platform/core/Time.h"
-#include "platform/storage/PlayerPrefs.h"
-#include "platform/tween/DOTween.h"
+#include "platform/storage/Prefs.h"
+#include "platform/tween/Tweens.h"
 #include "tests/game/artifacts/ArtifactWorld.h"
 
 using namespace dunmere;
@@ -151,12 +151,12 @@ TEST_F(ArtifactBurialTest, ADugCubeLetsItsArtifactJumpOntoTheFloorAndBecomeColle
     EXPECT_NEAR(turned, 90, 2);
     artifact->StopRotate();
     EXPECT_EQ(artifact->transform().rotation(), platform::Quaternion::identity());
-    EXPECT_FALSE(platform::DOTween::IsTweening(artifact->transform()));
+    EXPECT_FALSE(platform::Tweens::IsTweening(artifact->transform()));
 }
 
 TEST_F(ArtifactBurialTest, AResumedSiteKeepsArtifactsOfDugLayersHiddenAndLetsTheOthersOut) {
     // Two layers done before the restart: the site resumes on layer 2.
-    platform::PlayerPrefs::SetString("DigArea3", RecordText(DigData{2, std::vector<bool>(256, false)}));
+    platform::Prefs::SetString("DigArea3", RecordText(DigData{2, std::vector<bool>(256, false)}));
     DigArea& area = LoadAndBury();
     ASSERT_EQ(area.currentLevelIndex, 2);
     ASSERT_EQ(ArtifactWorld::Info().DigAreaArtifactList.size(), 9u);

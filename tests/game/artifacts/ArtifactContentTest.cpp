@@ -104,7 +104,7 @@ TEST_F(ArtifactContentTest, ABagWithoutABlendShapeIsReported) {
             if (model["name"] == "Model")
                 for (auto& part : model["children"])
                     if (part["name"] == "Bag") {
-                        auto& mesh = Component(part, "SkinnedMeshRenderer");
+                        auto& mesh = Component(part, "BlendShapeRenderer");
                         mesh.erase("mesh");
                         mesh["primitive"] = "Cube";
                     }

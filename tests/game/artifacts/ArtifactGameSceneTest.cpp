@@ -14,15 +14,15 @@
 #include "game/foundation/DataManager.h"
 #include "game/foundation/GamePlayManager.h"
 #include "platform/core/Time.h"
-#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/sdk/AnalyticsRecorder.h"
 #include "platform/sdk/GameAnalytics.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "tests/game/digloop/PlayedScene.h"
 
 using namespace dunmere;
 using dunmere::digtest::PlayedScene;
-using platform::PlayerPrefs;
+using platform::Prefs;
 using platform::Vector3;
 
 namespace {
@@ -44,8 +44,8 @@ protected:
 };
 
 TEST_F(ArtifactGameSceneTest, SitesBuryNineArtifactsAndAFinishedSiteBringsTenOntoTheOpenMapsGround) {
-    PlayerPrefs::SetInt("unlockBuildingKey" + std::to_string(kArtifactSite), 1);
-    PlayerPrefs::SetInt("digAreaCompletedKey" + std::to_string(kArtifactSite), 1);
+    Prefs::SetInt("unlockBuildingKey" + std::to_string(kArtifactSite), 1);
+    Prefs::SetInt("digAreaCompletedKey" + std::to_string(kArtifactSite), 1);
     scene.Load();
     ctx.RunSeconds(1.5f);
 
@@ -72,13 +72,13 @@ TEST_F(ArtifactGameSceneTest, SitesBuryNineArtifactsAndAFinishedSiteBringsTenOnt
     MapArtifactControl& control = MapControl(0);
     EXPECT_GT(control.SpawnRadius, 0);
     ASSERT_EQ(control.SpawnedArtifactList.size(), 10u);
-    const int mapMask = 1 << platform::NavMesh::GetAreaFromName("Map");
+    const int mapMask = 1 << platform::Navigation::GetAreaFromName("Map");
     ASSERT_GT(mapMask, 0);
     for (const auto& a : control.SpawnedArtifactList) {
         const Vector3 at = a->transform().position();
         EXPECT_LE(Vector3::Distance(at, control.spawnCenter->position()), control.SpawnRadius + 1e-3f);
-        platform::NavMeshHit hit;
-        EXPECT_TRUE(platform::NavMesh::SamplePosition(at, 0.3f, mapMask, hit));
+        platform::NavHit hit;
+        EXPECT_TRUE(platform::Navigation::SamplePosition(at, 0.3f, mapMask, hit));
         EXPECT_TRUE(a->isCollectable);
     }
     EXPECT_TRUE(MapControl(1).SpawnedArtifactList.empty());
@@ -86,8 +86,8 @@ TEST_F(ArtifactGameSceneTest, SitesBuryNineArtifactsAndAFinishedSiteBringsTenOnt
 }
 
 TEST_F(ArtifactGameSceneTest, ADugOutArtifactJumpsOutAndWalkingOverItFillsTheBackpack) {
-    PlayerPrefs::SetInt("unlockBuildingKey" + std::to_string(kArtifactSite), 1);
-    PlayerPrefs::SetInt("levelKeyWalking Speed", 15);
+    Prefs::SetInt("unlockBuildingKey" + std::to_string(kArtifactSite), 1);
+    Prefs::SetInt("levelKeyWalking Speed", 15);
     scene.Load();
     ctx.RunSeconds(2.6f);  // the first map's tutorial flies the camera to the first site and back
     Backpack* backpack = scene.player().GetComponentInChildren<Backpack>();

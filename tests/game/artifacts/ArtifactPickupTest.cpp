@@ -11,8 +11,8 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/sdk/AnalyticsRecorder.h"
 #include "platform/sdk/GameAnalytics.h"
-#include "platform/storage/PlayerPrefs.h"
-#include "platform/tween/DOTween.h"
+#include "platform/storage/Prefs.h"
+#include "platform/tween/Tweens.h"
 #include "tests/game/artifacts/ArtifactWorld.h"
 
 using namespace dunmere;
@@ -76,7 +76,7 @@ TEST_F(ArtifactPickupTest, WalkingOverAnArtifactFliesItIntoTheBagAndCountsIt) {
     EXPECT_LT(Vector3::Distance(effects[0]->transform().position(),
                                 ArtifactWorld::Player().transform().position() + Vector3{0, 2.6f, 0}),
               1e-3f);
-    EXPECT_NEAR(platform::PlayerPrefs::GetFloat("blendValueKey"), 100.0f / 15, 1e-5f);
+    EXPECT_NEAR(platform::Prefs::GetFloat("blendValueKey"), 100.0f / 15, 1e-5f);
 
     // Flying: towards 2.5 above the player, shrinking; gone after 0.5 s and off the controller's list.
     const Vector3 top = ArtifactWorld::Player().transform().position() + Vector3{0, 2.5f, 0};
@@ -170,11 +170,11 @@ TEST_F(ArtifactPickupTest, InnerObjectsReachFullSizeAtTwoThirdsOfTheBag) {
 TEST_F(ArtifactPickupTest, TheBagStartsAsFullAsItWasStored) {
     for (float stored : {0.0f, 40.0f, 100.0f}) {
         SCOPED_TRACE(stored);
-        platform::PlayerPrefs::SetFloat("blendValueKey", stored);
+        platform::Prefs::SetFloat("blendValueKey", stored);
         world.Load(ctx);
         EXPECT_FLOAT_EQ(BagShape(), stored);
         EXPECT_FLOAT_EQ(InnerScale(), Backpack::InBagScale(stored));
-        EXPECT_FALSE(platform::DOTween::IsTweening(*ArtifactWorld::Bag().InBagObjArr[0]));
+        EXPECT_FALSE(platform::Tweens::IsTweening(*ArtifactWorld::Bag().InBagObjArr[0]));
     }
 }
 

@@ -27,15 +27,15 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Scene.h"
-#include "platform/navigation/NavMesh.h"
-#include "platform/navigation/NavMeshModifier.h"
-#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavModifier.h"
+#include "platform/navigation/NavSurface.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/BlendShapeRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/SkinnedMeshRenderer.h"
 
 namespace dunmere::artifacttest {
 
@@ -80,7 +80,7 @@ struct ArtifactWorld {
     void Build() {
         using platform::GameObject;
         auto& world = GameObject::Create("World");
-        auto& surface = world.AddComponent<platform::NavMeshSurface>();
+        auto& surface = world.AddComponent<platform::NavSurface>();
         surface.collectObjects = platform::CollectObjects::Children;
         surface.layerMask = ~(1 << DigArea::DigLayer);
 
@@ -90,9 +90,9 @@ struct ArtifactWorld {
         box.size = {groundSize, 1, groundSize};
         box.center = {0, -0.5f, 0};
         if (groundIsMapArea) {
-            auto& modifier = ground.AddComponent<platform::NavMeshModifier>();
+            auto& modifier = ground.AddComponent<platform::NavModifier>();
             modifier.overrideArea = true;
-            modifier.area = platform::NavMesh::GetAreaFromName(MapArtifactControl::MapAreaName);
+            modifier.area = platform::Navigation::GetAreaFromName(MapArtifactControl::MapAreaName);
         }
         auto& centre = GameObject::Create("CenterPoint", &mapObject.transform());
         centre.transform().SetPosition(mapCentre);
@@ -151,7 +151,7 @@ struct ArtifactWorld {
         collector.ParticleParent = &point.transform();
         collector.PlusOneParticle = &plusOne;
         auto& bag = GameObject::Create("Bag", &player.transform());
-        auto& mesh = bag.AddComponent<platform::SkinnedMeshRenderer>();
+        auto& mesh = bag.AddComponent<platform::BlendShapeRenderer>();
         auto& backpack = bag.AddComponent<Backpack>();
         backpack.skinnedMesh = &mesh;
         for (int i = 0; i < 2; ++i)

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/core/Time.h"
-#include "platform/navigation/NavMesh.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/storage/Prefs.h"
 #include "tests/game/artifacts/ArtifactWorld.h"
 
 using namespace dunmere;
@@ -57,7 +57,7 @@ TEST_F(MapArtifactControlTest, TenArtifactsLandOnTheMapGroundAroundTheCentreInTe
     ASSERT_EQ(artifacts.size(), 10u);
     ctx.RunSeconds(0.3f);  // the last one has grown in too
 
-    const int mapMask = 1 << platform::NavMesh::GetAreaFromName("Map");
+    const int mapMask = 1 << platform::Navigation::GetAreaFromName("Map");
     for (std::size_t i = 0; i < artifacts.size(); ++i) {
         SCOPED_TRACE(i);
         const CollectableArtifact& a = *artifacts[i];
@@ -72,8 +72,8 @@ TEST_F(MapArtifactControlTest, TenArtifactsLandOnTheMapGroundAroundTheCentreInTe
         EXPECT_EQ(a.transform().localScale(), a.defaultScale);  // grown in from nothing
         const Vector3 at = a.transform().position();
         EXPECT_LE(Vector3::Distance(at, {10, 0, 5}), 20.0f + 1e-3f);
-        platform::NavMeshHit hit;
-        ASSERT_TRUE(platform::NavMesh::SamplePosition(at, 0.2f, mapMask, hit));
+        platform::NavHit hit;
+        ASSERT_TRUE(platform::Navigation::SamplePosition(at, 0.2f, mapMask, hit));
         for (std::size_t j = 0; j < i; ++j)
             EXPECT_GE(Vector3::Distance(at, artifacts[j]->transform().position()), 5.0f - 0.3f);
     }
@@ -99,7 +99,7 @@ TEST_F(MapArtifactControlTest, AMapArtifactGrowsInOverAQuarterSecond) {
 TEST_F(MapArtifactControlTest, TheFirstFinishedSiteScattersOncePerSceneAndOnlyOnOpenMaps) {
     for (bool open : {true, false}) {
         SCOPED_TRACE(open);
-        platform::PlayerPrefs::DeleteAll();
+        platform::Prefs::DeleteAll();
         world.map.Index = open ? 0 : 1;  // map level 0 opens map 0 only
         world.mapListCopies = 2;         // so map index 1 has templates too
         Load();
@@ -112,7 +112,7 @@ TEST_F(MapArtifactControlTest, TheFirstFinishedSiteScattersOncePerSceneAndOnlyOn
 }
 
 TEST_F(MapArtifactControlTest, ACompletedSiteAtStartScattersOnTheOpenMap) {
-    platform::PlayerPrefs::SetInt("digAreaCompletedKey3", 1);
+    platform::Prefs::SetInt("digAreaCompletedKey3", 1);
     Load();
     ctx.RunSeconds(1.2f);
     EXPECT_EQ(Spawned().size(), 10u);

@@ -17,14 +17,14 @@
 #include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
 #include "platform/core/Scene.h"
-#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/render/Camera.h"
 #include "platform/sdk/AnalyticsRecorder.h"
 #include "platform/sdk/GameAnalytics.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 using namespace dunmere;
-using platform::PlayerPrefs;
+using platform::Prefs;
 
 namespace {
 
@@ -51,9 +51,9 @@ TEST_F(GameSceneTest, StartsItsManagersAndBakesTheWorldOneFrameAfterStart) {
     ASSERT_NE(GamePlayManager::Instance(), nullptr);
     ASSERT_NE(SpawnManager::Instance(), nullptr);
     ASSERT_NE(UpgradeManager::Instance(), nullptr);
-    EXPECT_EQ(PlayerPrefs::GetInt("isMapOpenKey0", -1), 1);
-    EXPECT_EQ(PlayerPrefs::GetInt("isMapOpenKey1", -1), 0);
-    EXPECT_EQ(PlayerPrefs::GetInt("isMapOpenKey2", -1), 0);
+    EXPECT_EQ(Prefs::GetInt("isMapOpenKey0", -1), 1);
+    EXPECT_EQ(Prefs::GetInt("isMapOpenKey1", -1), 0);
+    EXPECT_EQ(Prefs::GetInt("isMapOpenKey2", -1), 0);
     EXPECT_TRUE(platform::GameAnalytics::IsInitialized());
     auto& manager = *GamePlayManager::Instance();
     ASSERT_EQ(manager.MapList.size(), 3u);
@@ -65,18 +65,18 @@ TEST_F(GameSceneTest, StartsItsManagersAndBakesTheWorldOneFrameAfterStart) {
 
     // The ground of every map is walkable, of area "Map", at its start point; the pits are not part of the
     // world's surface (each grid bakes its own).
-    const int mapMask = 1 << platform::NavMesh::GetAreaFromName("Map");
+    const int mapMask = 1 << platform::Navigation::GetAreaFromName("Map");
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
-        platform::NavMeshHit hit;
+        platform::NavHit hit;
         const auto start = manager.MapList[static_cast<std::size_t>(k)]->PlayerStartPoint->position();
-        ASSERT_TRUE(platform::NavMesh::SamplePosition(start, 1.0f, mapMask, hit));
+        ASSERT_TRUE(platform::Navigation::SamplePosition(start, 1.0f, mapMask, hit));
         EXPECT_NEAR(hit.position.y, 0.0f, 0.2f);
     }
     auto areas = Areas();
-    platform::NavMeshHit pit;
-    EXPECT_FALSE(
-        platform::NavMesh::SamplePosition(areas[0]->transform().position(), 2.0f, platform::NavMesh::AllAreas, pit));
+    platform::NavHit pit;
+    EXPECT_FALSE(platform::Navigation::SamplePosition(areas[0]->transform().position(), 2.0f,
+                                                      platform::Navigation::AllAreas, pit));
 }
 
 TEST_F(GameSceneTest, EverySiteBuildsItsGridWithItsMapsMaterials) {
@@ -118,7 +118,7 @@ TEST_F(GameSceneTest, ReloadingKeepsOneGameManagerAndOpensReachedMaps) {
     GamePlayManager::Instance()->LoadMainMenu(true);
     ctx.RunFrames(3);
     EXPECT_EQ(GameManager::Instance(), first);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(PlayerPrefs::GetInt("isMapOpenKey" + std::to_string(k)), 1) << k;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(Prefs::GetInt("isMapOpenKey" + std::to_string(k)), 1) << k;
     EXPECT_EQ(DataManager::CurrentLevel(), 1);
     EXPECT_EQ(DataManager::PlayerPlayCount(), 1);
     EXPECT_EQ(ctx.Get<platform::AnalyticsRecorder>().Count(platform::GameAnalytics::kSink, "initialize"), 1);

@@ -14,11 +14,11 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 using namespace dunmere;
 using platform::GameObject;
-using platform::PlayerPrefs;
+using platform::Prefs;
 using platform::Vector3;
 
 namespace {
@@ -112,7 +112,7 @@ protected:
         for (auto& c : area.DigLevels[static_cast<std::size_t>(layer)].Cubes)
             if (c && c->isAlive) c->CubeDigged();
     }
-    std::string Stored() { return PlayerPrefs::GetString("DigArea7", "<none>"); }
+    std::string Stored() { return Prefs::GetString("DigArea7", "<none>"); }
     static std::string Record(int level, std::vector<bool> dug) { return RecordText(DigData{level, std::move(dug)}); }
 
     platform::EngineContext ctx;
@@ -223,7 +223,7 @@ TEST_F(DigAreaTest, FinishingLayersMovesTheSurfaceDownAndStoresTheNextLayer) {
     DigArea& area = Load();
     area.ActivateArea();
     auto surfaceOf = [&](int d) {
-        return area.DigLevels[static_cast<std::size_t>(d)].LevelParent->GetComponent<platform::NavMeshSurface>();
+        return area.DigLevels[static_cast<std::size_t>(d)].LevelParent->GetComponent<platform::NavSurface>();
     };
     EXPECT_EQ(area.currentNavSurface.get(), surfaceOf(1));
     EXPECT_TRUE(surfaceOf(1)->hasData());
@@ -237,7 +237,7 @@ TEST_F(DigAreaTest, FinishingLayersMovesTheSurfaceDownAndStoresTheNextLayer) {
     DigLayer(area, 1);
     DigLayer(area, 2);
     // Digging the last layer stands on the floor, which takes the last ground material.
-    auto* floorSurface = area.GroundPlane->GetComponent<platform::NavMeshSurface>();
+    auto* floorSurface = area.GroundPlane->GetComponent<platform::NavSurface>();
     EXPECT_EQ(area.currentNavSurface.get(), floorSurface);
     EXPECT_EQ(area.GroundPlane->GetComponent<platform::MeshRenderer>()->sharedMaterial(), ground[4].get());
     DigLayer(area, 3);
@@ -320,8 +320,8 @@ TEST_F(DigAreaTest, DamagedRecordsAreLoggedAndReadAsFarAsTheyGo) {
         platform::EngineContext local;
         platform::SceneManager::RegisterScene("DigTest", [this](platform::Scene&) { BuildWorld(); });
         record.SetIsUnlock(true);
-        PlayerPrefs::SetInt("Currency", 4321);
-        PlayerPrefs::SetString("DigArea7", c.text);
+        Prefs::SetInt("Currency", 4321);
+        Prefs::SetString("DigArea7", c.text);
         platform::LogCapture log;
         local.scene().LoadNow("DigTest");
         local.RunFrame();
@@ -329,7 +329,7 @@ TEST_F(DigAreaTest, DamagedRecordsAreLoggedAndReadAsFarAsTheyGo) {
         ASSERT_NE(area, nullptr);
         EXPECT_GE(log.Count(platform::LogType::Warning) + log.Count(platform::LogType::Error), 1);
         EXPECT_EQ(area->currentLevelIndex, c.level);
-        EXPECT_EQ(PlayerPrefs::GetInt("Currency"), 4321);  // the rest of the save is untouched
+        EXPECT_EQ(Prefs::GetInt("Currency"), 4321);  // the rest of the save is untouched
         if (c.level < area->LevelCount()) {
             const DigLevel& level = area->DigLevels[static_cast<std::size_t>(c.level)];
             EXPECT_EQ(AliveCount(level), c.aliveInLevel);

@@ -8,7 +8,7 @@
 
 #include "game/ads/SDKWrapper.h"
 #include "platform/core/GameObject.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "tests/game/digloop/PlayedScene.h"
 
 using namespace dunmere;
@@ -104,7 +104,7 @@ TEST_P(DigEntryInterstitialTest, EnteringASiteGoesOnWhenTheInterstitialClosesOrF
     PlayedScene scene(ctx);
     auto ads = std::make_shared<HeldAdvertisements>();
     SDKWrapper::SetBackend(ads);
-    platform::PlayerPrefs::SetInt("unlockBuildingKey0", 1);
+    platform::Prefs::SetInt("unlockBuildingKey0", 1);
     scene.Load();
     ctx.RunFrame();
     DigAreaManager::Instance()->CurrentDigAreaControl = PlayedScene::Entry(0);

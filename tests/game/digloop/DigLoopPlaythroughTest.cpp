@@ -24,13 +24,13 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/sdk/AnalyticsRecorder.h"
 #include "platform/sdk/GameAnalytics.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "platform/ui/EventSystem.h"
 #include "tests/game/digloop/PlayedScene.h"
 
 using namespace dunmere;
 using dunmere::digtest::PlayedScene;
-using platform::PlayerPrefs;
+using platform::Prefs;
 using platform::Vector3;
 
 namespace {
@@ -47,8 +47,8 @@ int AliveIn(const DigLevel& level) {
 class DigLoopPlaythroughTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::SetInt("unlockBuildingKey" + std::to_string(kSite), 1);
-        PlayerPrefs::SetInt("levelKeyWalking Speed", kSpeedLevel);
+        Prefs::SetInt("unlockBuildingKey" + std::to_string(kSite), 1);
+        Prefs::SetInt("levelKeyWalking Speed", kSpeedLevel);
         scene.Load();
         // The first map's tutorial flies the camera to the first site and back before play is free.
         ctx.RunSeconds(2.6f);
@@ -139,7 +139,7 @@ TEST_F(DigLoopPlaythroughTest, DigsASiteOutAndFindsItCompleteAfterAReload) {
     EXPECT_FALSE(player.agent()->enabled());
     platform::Button* freeDynamite = UIManager::Instance()->UIGamePlay->dynamiteButton->dynamiteButton.get();
     EXPECT_FALSE(freeDynamite->IsInteractable());
-    EXPECT_EQ(PlayerPrefs::GetInt("digAreaCompletedKey" + std::to_string(kSite)), 1);
+    EXPECT_EQ(Prefs::GetInt("digAreaCompletedKey" + std::to_string(kSite)), 1);
     EXPECT_TRUE(Analytics("all_layer_Old Well_unlocked"));
     EXPECT_FALSE(entry->gameObject().activeSelf());
     EXPECT_FALSE(camera.isFollowinPlayer);

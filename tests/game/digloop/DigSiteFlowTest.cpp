@@ -25,28 +25,28 @@
 #include "game/ui/UIGamePlay.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/Time.h"
-#include "platform/navigation/NavMeshSurface.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/navigation/NavSurface.h"
+#include "platform/storage/Prefs.h"
 #include "tests/game/digloop/PlayedScene.h"
 
 using namespace dunmere;
 using digtest::PlayedScene;
-using platform::PlayerPrefs;
+using platform::Prefs;
 using platform::Vector3;
 
 namespace {
 
 void Complete(std::initializer_list<int> sites) {
-    for (int index : sites) PlayerPrefs::SetInt("digAreaCompletedKey" + std::to_string(index), 1);
+    for (int index : sites) Prefs::SetInt("digAreaCompletedKey" + std::to_string(index), 1);
 }
 void Unlock(std::initializer_list<int> sites) {
-    for (int index : sites) PlayerPrefs::SetInt("unlockBuildingKey" + std::to_string(index), 1);
+    for (int index : sites) Prefs::SetInt("unlockBuildingKey" + std::to_string(index), 1);
 }
 // Steps 1 .. 5 (Sell, Upgrade, Souveiner, Hire, DigArea) with the given flags.
 void StoreTutorial(std::vector<bool> done) {
     std::string flags;
     for (bool d : done) flags += std::string(flags.empty() ? "" : ",") + (d ? "true" : "false");
-    PlayerPrefs::SetString("isTutoCompletionKey", "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[" + flags + "]}");
+    Prefs::SetString("isTutoCompletionKey", "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[" + flags + "]}");
 }
 
 class DigSiteFlowTest : public ::testing::Test {
@@ -85,9 +85,9 @@ TEST_F(DigSiteFlowTest, TheFourthFinishedSiteOfTheCurrentMapOpensTheNextMapASeco
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "map " << c.mapLevel << ", " << c.complete.size() << " done");
-        PlayerPrefs::DeleteAll();
+        Prefs::DeleteAll();
         DataManager::SetMapLevel(c.mapLevel);
-        for (int index : c.complete) PlayerPrefs::SetInt("digAreaCompletedKey" + std::to_string(index), 1);
+        for (int index : c.complete) Prefs::SetInt("digAreaCompletedKey" + std::to_string(index), 1);
         nextMaps.clear();
         platform::LogCapture log;
         Load();
@@ -110,7 +110,7 @@ TEST_F(DigSiteFlowTest, TheFourthFinishedSiteOfTheCurrentMapOpensTheNextMapASeco
 TEST_F(DigSiteFlowTest, TheFirstSiteEventIsRaisedAtStartWhileAnySiteIsComplete) {
     for (int done : {0, 1, 3}) {
         SCOPED_TRACE(done);
-        PlayerPrefs::DeleteAll();
+        Prefs::DeleteAll();
         for (int i = 0; i < done; ++i) Complete({10 + i});
         firstSiteEvents = 0;
         Load();
@@ -144,7 +144,7 @@ TEST_F(DigSiteFlowTest, TheFirstMapPromptsTheNextTutorialStepByFinishedSites) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "map " << c.mapLevel << ", " << c.complete << " done");
-        PlayerPrefs::DeleteAll();
+        Prefs::DeleteAll();
         DataManager::SetMapLevel(c.mapLevel);
         for (int i = 0; i < c.complete; ++i) Complete({c.mapLevel * 10 + i});
         StoreTutorial(c.done);
@@ -181,7 +181,7 @@ TEST_F(DigSiteFlowTest, TheFirstMapPromptsTheNextTutorialStepByFinishedSites) {
 TEST_F(DigSiteFlowTest, AFreshInstallStoresAnOpenTutorialAndTheFirstEntryTakesTheArrowAway) {
     Unlock({0});
     Load();
-    EXPECT_EQ(PlayerPrefs::GetString("isTutoCompletionKey"),
+    EXPECT_EQ(Prefs::GetString("isTutoCompletionKey"),
               "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[false,false,false,false,false]}");
     ctx.RunSeconds(2.6f);
     TutorialManager& tutorial = *TutorialManager::Instance();
@@ -190,7 +190,7 @@ TEST_F(DigSiteFlowTest, AFreshInstallStoresAnOpenTutorialAndTheFirstEntryTakesTh
     EXPECT_FALSE(tutorial.tutoArrowObj);
     EXPECT_TRUE(tutorial.IsCurrentTutoCompleted(TutorialType::DigArea));
     // Only in memory: the stored record waits for the next town step.
-    EXPECT_EQ(PlayerPrefs::GetString("isTutoCompletionKey"),
+    EXPECT_EQ(Prefs::GetString("isTutoCompletionKey"),
               "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[false,false,false,false,false]}");
 }
 
@@ -244,12 +244,12 @@ TEST_F(DigSiteFlowTest, LeavingTheFourthFinishedSiteRaisesItAndOpensTheNextMap) 
             if (cube->isAlive) digger.DigCube(*cube, true);
     ASSERT_TRUE(info.IsDigAreaCompleted());
     EXPECT_EQ(digger.currentDigAreaInfo.get(), &info);
-    ASSERT_TRUE(area.GroundPlane->GetComponent<platform::NavMeshSurface>());
+    ASSERT_TRUE(area.GroundPlane->GetComponent<platform::NavSurface>());
     nextMaps.clear();
 
     // The end-of-dig screen would now let the player go.
     digger.ExitDiggingArea();
-    EXPECT_EQ(area.GroundPlane->GetComponent<platform::NavMeshSurface>(), nullptr);
+    EXPECT_EQ(area.GroundPlane->GetComponent<platform::NavSurface>(), nullptr);
     ctx.RunFrames(2);
     EXPECT_EQ(scene.player().toolType, PlayerToolType::None);
     EXPECT_FALSE(scene.player().isMovementDisable);
@@ -303,7 +303,7 @@ TEST_F(DigSiteFlowTest, ASiteRecordRisesGivesOutViewingSpotsAndLetsItsArtifactsO
     info.MoveDigAreaToEarth(1.5f, false);
     EXPECT_EQ(info.transform().localPosition(), (Vector3{0, 3.25f, 0}));
     ctx.RunFrame();
-    EXPECT_EQ(info.digArea()->GroundPlane->GetComponent<platform::NavMeshSurface>(), nullptr);
+    EXPECT_EQ(info.digArea()->GroundPlane->GetComponent<platform::NavSurface>(), nullptr);
 }
 
 TEST_F(DigSiteFlowTest, TheTrophyTiltsAndTurnsTheMiniature) {
@@ -325,8 +325,8 @@ TEST_F(DigSiteFlowTest, TheTrophyTiltsAndTurnsTheMiniature) {
 }
 
 TEST_F(DigSiteFlowTest, TreePatchesHideCutTreesAndHandTheAxe) {
-    PlayerPrefs::SetInt("treeSpawningKey1", 1);
-    PlayerPrefs::SetInt("treeSpawningKey5", 1);
+    Prefs::SetInt("treeSpawningKey1", 1);
+    Prefs::SetInt("treeSpawningKey5", 1);
     Load();
     std::set<int> indexes;
     std::vector<TemporaryDigAreaProgress*> patches;
@@ -358,7 +358,7 @@ TEST_F(DigSiteFlowTest, TreePatchesHideCutTreesAndHandTheAxe) {
 }
 
 TEST_F(DigSiteFlowTest, TheDigSitePanelOffersTheDynamiteByWhetherItWasUsedThere) {
-    PlayerPrefs::SetString("digAreaListKey", "{\"usedDynamiteAreaIndexList\":[1]}");
+    Prefs::SetString("digAreaListKey", "{\"usedDynamiteAreaIndexList\":[1]}");
     Unlock({0, 1});
     Load();
     UIGamePlay& hud = *UIManager::Instance()->UIGamePlay;

@@ -11,12 +11,12 @@
 #include "game/player/PlayerDigger.h"
 #include "platform/input/Haptics.h"
 #include "platform/physics/Collider.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "tests/game/digloop/PlayedScene.h"
 
 using namespace dunmere;
 using digtest::PlayedScene;
-using platform::PlayerPrefs;
+using platform::Prefs;
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr int kDiggerSite = 0;
 class PlayerDiggerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::SetInt("unlockBuildingKey" + std::to_string(kDiggerSite), 1);
+        Prefs::SetInt("unlockBuildingKey" + std::to_string(kDiggerSite), 1);
         scene.Load();
         ctx.RunFrame();
         // The player is teleported into the site with its tool's trigger off: the tests dig by hand.
@@ -95,13 +95,13 @@ TEST_F(PlayerDiggerTest, DustOfTheCubeThatEndsALayerWearsTheNextLayersGround) {
 TEST_F(PlayerDiggerTest, TouchingARemovedCubeDoesNothing) {
     digger->DigCube(Cube(0, 5), false);
     ctx.RunSeconds(0.5f);  // past the haptic interval
-    PlayerPrefs::DeleteKey("DigArea0");
+    Prefs::DeleteKey("DigArea0");
     const int64_t dust = digger->particle->totalEmitted();
     const int haptics = Haptics();
     digger->DigCube(Cube(0, 5), false);
     EXPECT_EQ(digger->particle->totalEmitted(), dust);
     EXPECT_EQ(Haptics(), haptics);
-    EXPECT_FALSE(PlayerPrefs::HasKey("DigArea0"));
+    EXPECT_FALSE(Prefs::HasKey("DigArea0"));
     EXPECT_EQ(Alive(0), 255);
 }
 

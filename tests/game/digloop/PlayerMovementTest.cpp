@@ -11,7 +11,7 @@
 #include "platform/input/Haptics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "tests/game/digloop/SmallWorld.h"
 
 using namespace dunmere;
@@ -87,7 +87,7 @@ TEST_F(PlayerMovementTest, TheUpgradedSpeedIsClampedToMaxSpeed) {
     // 5 x 1.06^level, raised to a whole number; above 20 the clamp holds it.
     for (const Case& c : {Case{0, 5}, Case{15, 12}, Case{31, 20}, Case{60, 20}}) {
         SCOPED_TRACE(c.level);
-        platform::PlayerPrefs::SetInt(world.speed.LevelKey(), c.level);
+        platform::Prefs::SetInt(world.speed.LevelKey(), c.level);
         EXPECT_GE(world.speed.GetValueAmount(), static_cast<int>(c.speed));
         Load();
         EXPECT_FLOAT_EQ(player().PlayerSpeed(), c.speed);

@@ -21,8 +21,8 @@
 #include "platform/input/DirectInputDriver.h"
 #include "platform/input/Input.h"
 #include "platform/input/Joystick.h"
-#include "platform/navigation/NavMeshAgent.h"
-#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavSurface.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
@@ -44,7 +44,7 @@ struct SmallWorld {
     void Build() {
         using platform::GameObject;
         auto& world = GameObject::Create("World");
-        world.AddComponent<platform::NavMeshSurface>().collectObjects = platform::CollectObjects::Children;
+        world.AddComponent<platform::NavSurface>().collectObjects = platform::CollectObjects::Children;
         auto& ground = GameObject::Create("Ground", &world.transform());
         auto& box = ground.AddComponent<platform::BoxCollider>();
         box.size = {80, 1, 80};
@@ -69,7 +69,7 @@ struct SmallWorld {
         playerObject.SetTag("Player");
         auto& model = GameObject::Create("Model", &playerObject.transform());
         model.AddComponent<platform::Animator>();
-        auto& agent = playerObject.AddComponent<platform::NavMeshAgent>();
+        auto& agent = playerObject.AddComponent<platform::NavAgent>();
         agent.updateRotation = false;
         agent.acceleration = 1000;
         auto& tool = playerObject.AddComponent<PlayerTool>();
@@ -84,7 +84,7 @@ struct SmallWorld {
     // Loads the world, bakes its ground and lets every object start.
     void Load(platform::EngineContext& ctx) {
         ctx.scene().LoadNow("SmallWorld");
-        platform::GameObject::Find("World")->GetComponent<platform::NavMeshSurface>()->BuildNavMesh();
+        platform::GameObject::Find("World")->GetComponent<platform::NavSurface>()->BuildNavMesh();
         ctx.RunFrame();
         // The player's manager finds no map records here; the player stays where the scene put it.
         player().agent()->Warp({0, 0, 0});

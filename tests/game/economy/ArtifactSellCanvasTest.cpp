@@ -19,7 +19,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "tests/game/digloop/PlayedScene.h"
@@ -220,7 +220,7 @@ namespace {
 TEST(StoreSaleTest, TheStoresEntryOpensTheScreenAndASaleEmptiesTheBackpack) {
     platform::EngineContext ctx;
     digtest::PlayedScene scene{ctx};
-    platform::PlayerPrefs::SetInt("unlockBuildingKey100", 1);  // the store is built
+    platform::Prefs::SetInt("unlockBuildingKey100", 1);  // the store is built
     DataManager::SetArtifactAmount(7);
     DataManager::SetCurrency(1000);
     Backpack::SetBlendWeight(46.5f);

@@ -17,13 +17,13 @@
 #include "game/player/PlayerDigger.h"
 #include "platform/core/Prefab.h"
 #include "platform/physics/Collider.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "tests/game/digloop/PlayedScene.h"
 #include "tests/game/economy/ScriptedAds.h"
 
 using namespace dunmere;
 using digtest::PlayedScene;
-using platform::PlayerPrefs;
+using platform::Prefs;
 
 namespace {
 
@@ -35,8 +35,8 @@ constexpr const char* kDynamiteTag = "TestDynamite";
 class DynamiteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::SetInt("unlockBuildingKey" + std::to_string(kBlastSite), 1);
-        PlayerPrefs::SetInt(kRangeLevelKey, 20);  // 3 x 1.12^20 = 28.9: 29 cubes a blast
+        Prefs::SetInt("unlockBuildingKey" + std::to_string(kBlastSite), 1);
+        Prefs::SetInt(kRangeLevelKey, 20);  // 3 x 1.12^20 = 28.9: 29 cubes a blast
         ads = std::make_shared<economytest::ScriptedAds>();
         SDKWrapper::SetBackend(ads);
     }
@@ -191,7 +191,7 @@ TEST_F(DynamiteTest, TheRangeIsTheUpgradeValueAtItsStoredLevel) {
     };
     int alive = 256;
     for (const Case c : {Case{0, 3}, Case{5, 6}, Case{30, 90}, Case{20, 29}}) {
-        PlayerPrefs::SetInt(kRangeLevelKey, c.level);
+        Prefs::SetInt(kRangeLevelKey, c.level);
         HelperManager::Instance()->ThrowDynamitToArea();
         const int now = static_cast<int>(Live(0).size());
         EXPECT_EQ(alive - now, c.cubes) << "level " << c.level;
@@ -221,7 +221,7 @@ TEST_F(DynamiteTest, ABlastThatEndsTheLayerTakesTheRestFromTheLayerBelow) {
 
 TEST_F(DynamiteTest, ABlastInTheLastLayerThatLeavesAtMostNinePercentFinishesTheSite) {
     // The site resumes in its last layer with 40 cubes (15.6 %) left.
-    PlayerPrefs::SetInt(kRangeLevelKey, 20);
+    Prefs::SetInt(kRangeLevelKey, 20);
     scene.Load();
     const int last = PlayedScene::SiteInfo(kBlastSite)->digArea()->LevelCount() - 1;
     DigData saved{last, std::vector<bool>(256, true)};

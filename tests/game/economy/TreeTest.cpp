@@ -8,7 +8,7 @@
 #include "platform/input/Haptics.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "tests/game/digloop/PlayedScene.h"
 
 using namespace dunmere;
@@ -34,7 +34,7 @@ TEST(TreeTest, TheFirstTouchKnocksItOverOnceAndACutTreeIsGoneAfterARestart) {
     ASSERT_NE(tree, nullptr);
     ASSERT_TRUE(tree->gameObject().activeSelf());
     const std::string key = "treeSpawningKey" + std::to_string(tree->Index);
-    EXPECT_FALSE(platform::PlayerPrefs::HasKey(key));
+    EXPECT_FALSE(platform::Prefs::HasKey(key));
 
     auto& playerCollider = *scene.player().GetComponent<platform::Collider>();
     const platform::Vector3 start = tree->transform().position();
@@ -45,7 +45,7 @@ TEST(TreeTest, TheFirstTouchKnocksItOverOnceAndACutTreeIsGoneAfterARestart) {
     EXPECT_TRUE(tree->isTriggered);
     EXPECT_EQ(Haptics(), haptics + 1);
     EXPECT_TRUE(tree->IsTreeCut());
-    EXPECT_EQ(platform::PlayerPrefs::GetInt(key, 0), 1);
+    EXPECT_EQ(platform::Prefs::GetInt(key, 0), 1);
 
     // Thrown 16 units away from the player, tilted, then shrunk to nothing after a second's wait.
     ctx.RunSeconds(0.4f);

@@ -8,10 +8,10 @@
 #include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 using namespace dunmere;
-using platform::PlayerPrefs;
+using platform::Prefs;
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST_F(ContentFormulaTest, ValueAndPriceFollowTheLevel) {
         content.DefaultUpgradeAmount = c.defaultUpgrade;
         content.UpgradeMultiplier = c.upgradeMultiplier;
         content.SetLevel(c.level);
-        EXPECT_EQ(PlayerPrefs::GetInt("levelKeySpeed", -1), c.level);
+        EXPECT_EQ(Prefs::GetInt("levelKeySpeed", -1), c.level);
         EXPECT_EQ(content.GetValueAmount(), c.value);
         EXPECT_EQ(content.GetUpgradeAmount(), c.price);
     }

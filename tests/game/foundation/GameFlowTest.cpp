@@ -19,11 +19,11 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/sdk/AnalyticsRecorder.h"
 #include "platform/sdk/GameAnalytics.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 using namespace dunmere;
 using platform::GameObject;
-using platform::PlayerPrefs;
+using platform::Prefs;
 
 namespace {
 
@@ -164,7 +164,7 @@ TEST_F(GameFlowTest, MapRecordsStoreWhetherTheirMapIsOpen) {
         }
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(data[i]->IsMapUnlock(), c.open[i]) << "map " << i;
-            EXPECT_EQ(PlayerPrefs::GetInt("isMapOpenKey" + std::to_string(i), -1), c.open[i] ? 1 : 0);
+            EXPECT_EQ(Prefs::GetInt("isMapOpenKey" + std::to_string(i), -1), c.open[i] ? 1 : 0);
         }
     }
 }

@@ -8,10 +8,10 @@
 #include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
 #include "platform/storage/KeyValueStore.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 using namespace dunmere;
-using platform::PlayerPrefs;
+using platform::Prefs;
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST_F(ProgressStoreTest, FreshInstallReadsTheDefaults) {
     EXPECT_EQ(DataManager::Version(), "");
     EXPECT_EQ(DataManager::UnlockCost(), 100);
     // Reading a default writes nothing.
-    EXPECT_EQ(PlayerPrefs::Store().Count(), 0u);
+    EXPECT_EQ(Prefs::Store().Count(), 0u);
 }
 
 // Each value lands under its save key with its type.
@@ -64,11 +64,11 @@ TEST_F(ProgressStoreTest, WritesGoToTheirKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         c.write();
-        ASSERT_EQ(PlayerPrefs::Store().TypeOf(c.key), platform::KeyValueStore::Type::Int);
-        EXPECT_EQ(PlayerPrefs::GetInt(c.key, -1), c.stored);
+        ASSERT_EQ(Prefs::Store().TypeOf(c.key), platform::KeyValueStore::Type::Int);
+        EXPECT_EQ(Prefs::GetInt(c.key, -1), c.stored);
     }
     DataManager::SetVersion("1.4.2");
-    EXPECT_EQ(PlayerPrefs::Store().TypeOf("Version"), platform::KeyValueStore::Type::String);
+    EXPECT_EQ(Prefs::Store().TypeOf("Version"), platform::KeyValueStore::Type::String);
     EXPECT_EQ(DataManager::Version(), "1.4.2");
     EXPECT_EQ(DataManager::Currency(), 1234);
     EXPECT_FALSE(DataManager::FirstOpen());
@@ -78,13 +78,13 @@ TEST_F(ProgressStoreTest, StoredBoolsReadTrueOnlyForOne) {
     const std::pair<int, bool> cases[] = {{1, true}, {0, false}, {2, false}, {-1, false}};
     for (auto [stored, expected] : cases) {
         SCOPED_TRACE(stored);
-        PlayerPrefs::SetInt("FirstOpen", stored);
-        PlayerPrefs::SetInt("Vibration", stored);
+        Prefs::SetInt("FirstOpen", stored);
+        Prefs::SetInt("Vibration", stored);
         EXPECT_EQ(DataManager::FirstOpen(), expected);
         EXPECT_EQ(DataManager::Vibration(), expected);
     }
     DataManager::SetFirstOpen(true);
-    EXPECT_EQ(PlayerPrefs::GetInt("FirstOpen"), 1);
+    EXPECT_EQ(Prefs::GetInt("FirstOpen"), 1);
 }
 
 TEST_F(ProgressStoreTest, ChangeEventsFireOncePerWriteEvenWithoutChange) {
@@ -123,14 +123,14 @@ TEST_F(ProgressStoreTest, EventListenersBelongToTheirContext) {
 TEST_F(ProgressStoreTest, JsonRecordsRoundTripInDeclarationOrder) {
     EXPECT_FALSE(JSONDataHelper::LoadData<SampleRecord>("Sample").has_value());
     JSONDataHelper::SaveData(SampleRecord{3, {true, false}, "x"}, "Sample");
-    EXPECT_EQ(PlayerPrefs::GetString("Sample"), R"({"count":3,"flags":[true,false],"label":"x"})");
+    EXPECT_EQ(Prefs::GetString("Sample"), R"({"count":3,"flags":[true,false],"label":"x"})");
     auto back = JSONDataHelper::LoadData<SampleRecord>("Sample");
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->count, 3);
     EXPECT_EQ(back->flags, (std::vector<bool>{true, false}));
     // Saving replaces the whole text.
     JSONDataHelper::SaveData(SampleRecord{}, "Sample");
-    EXPECT_EQ(PlayerPrefs::GetString("Sample"), R"({"count":0,"flags":[],"label":"none"})");
+    EXPECT_EQ(Prefs::GetString("Sample"), R"({"count":0,"flags":[],"label":"none"})");
 }
 
 TEST_F(ProgressStoreTest, DamagedRecordsReadAsAbsentAndAreLogged) {
@@ -138,15 +138,15 @@ TEST_F(ProgressStoreTest, DamagedRecordsReadAsAbsentAndAreLogged) {
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         platform::LogCapture log;
-        PlayerPrefs::SetString("Sample", text);
+        Prefs::SetString("Sample", text);
         EXPECT_FALSE(JSONDataHelper::LoadData<SampleRecord>("Sample").has_value());
         EXPECT_TRUE(log.Contains(platform::LogType::Error, "Sample"));
     }
     // A value of another type under the key is no record either.
-    PlayerPrefs::SetInt("Sample", 5);
+    Prefs::SetInt("Sample", 5);
     EXPECT_FALSE(JSONDataHelper::LoadData<SampleRecord>("Sample").has_value());
     // Members missing from the text keep the record's defaults.
-    PlayerPrefs::SetString("Sample", "{\"count\":2}");
+    Prefs::SetString("Sample", "{\"count\":2}");
     auto partial = JSONDataHelper::LoadData<SampleRecord>("Sample");
     ASSERT_TRUE(partial.has_value());
     EXPECT_EQ(partial->count, 2);

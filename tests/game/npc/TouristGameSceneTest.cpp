@@ -12,7 +12,7 @@
 #include "game/npc/TouristCoin.h"
 #include "game/npc/TouristManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "tests/game/digloop/PlayedScene.h"
 
 using namespace dunmere;
@@ -25,8 +25,8 @@ constexpr int kTouristSceneSite = 0;  // the first site of map 0
 class TouristGameSceneTest : public ::testing::Test {
 protected:
     void LoadWithFinishedSite() {
-        platform::PlayerPrefs::SetInt("unlockBuildingKey" + std::to_string(kTouristSceneSite), 1);
-        platform::PlayerPrefs::SetInt("digAreaCompletedKey" + std::to_string(kTouristSceneSite), 1);
+        platform::Prefs::SetInt("unlockBuildingKey" + std::to_string(kTouristSceneSite), 1);
+        platform::Prefs::SetInt("digAreaCompletedKey" + std::to_string(kTouristSceneSite), 1);
         scene.Load();
         ctx.RunSeconds(1);
         for (const auto& info : DigAreaManager::Instance()->DigAreaInfoList)

@@ -23,13 +23,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Scene.h"
-#include "platform/navigation/NavMesh.h"
-#include "platform/navigation/NavMeshAgent.h"
-#include "platform/navigation/NavMeshModifier.h"
-#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavModifier.h"
+#include "platform/navigation/NavSurface.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Animator.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "platform/ui/CanvasGroup.h"
 
 using namespace dunmere;
@@ -45,7 +45,7 @@ constexpr int kTouristSpotCount = 8;
 nlohmann::json TouristTemplateDescription(const char* name) {
     return {{"name", name},
             {"components",
-             {{{"type", "NavMeshAgent"}, {"speed", 3.5}, {"radius", 0.4}, {"height", 1.9}}, {{"type", "Tourist"}}}},
+             {{{"type", "NavAgent"}, {"speed", 3.5}, {"radius", 0.4}, {"height", 1.9}}, {{"type", "Tourist"}}}},
             {"children",
              {{{"name", "Model"}, {"components", {{{"type", "Animator"}, {"controller", "Tourist"}}}}},
               {{"name", "Canvas"},
@@ -76,15 +76,15 @@ protected:
 
     void Build() {
         auto& world = GameObject::Create("World");
-        world.AddComponent<platform::NavMeshSurface>().collectObjects = platform::CollectObjects::Children;
+        world.AddComponent<platform::NavSurface>().collectObjects = platform::CollectObjects::Children;
         auto& ground = GameObject::Create("Ground", &world.transform());
         auto& box = ground.AddComponent<platform::BoxCollider>();
         box.size = {80, 1, 80};
         box.center = {0, -0.5f, 0};
         // The map's ground, where wander points are sampled.
-        auto& area = ground.AddComponent<platform::NavMeshModifier>();
+        auto& area = ground.AddComponent<platform::NavModifier>();
         area.overrideArea = true;
-        area.area = platform::NavMesh::GetAreaFromName("Map");
+        area.area = platform::Navigation::GetAreaFromName("Map");
 
         auto& spawns = GameObject::Create("SpawnManager").AddComponent<SpawnManager>();
         spawns.TouristCoinTemplate = &coin;
@@ -118,7 +118,7 @@ protected:
 
     void Load() {
         ctx.scene().LoadNow("TouristWorld");
-        GameObject::Find("World")->GetComponent<platform::NavMeshSurface>()->BuildNavMesh();
+        GameObject::Find("World")->GetComponent<platform::NavSurface>()->BuildNavMesh();
         ctx.RunFrame();
     }
 
@@ -364,7 +364,7 @@ TEST_F(TouristWorld, ACollectedCoinFliesIntoThePlayerAndPaysTheIncomeOnce) {
     auto& player = GameObject::Create("Player");
     player.transform().SetPosition({5, 0, 5});
 
-    ASSERT_EQ(platform::PlayerPrefs::HasKey("coinLevelKey0"), false);
+    ASSERT_EQ(platform::Prefs::HasKey("coinLevelKey0"), false);
     EXPECT_EQ(coinData.GetCoinIncome(), 12);  // 2 x 3 x the absent level, read as 2
     const int coinsBefore = DataManager::Currency();
     const Vector3 goal = player.transform().position() + Vector3(0, 2.5f, 0);

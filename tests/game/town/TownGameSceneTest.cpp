@@ -12,7 +12,7 @@
 #include "game/town/UpgradeInteract.h"
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "tests/game/digloop/PlayedScene.h"
 
 using namespace dunmere;
@@ -23,7 +23,7 @@ namespace {
 TEST(TownGameSceneTest, WalkingIntoTheUpgradeShopBuysWalkingSpeedForCoins) {
     platform::EngineContext ctx;
     digtest::PlayedScene scene{ctx};
-    platform::PlayerPrefs::SetInt("unlockBuildingKey101", 1);  // the upgrade shop is built
+    platform::Prefs::SetInt("unlockBuildingKey101", 1);  // the upgrade shop is built
     DataManager::SetCurrency(1000);
     scene.Load();
     ctx.RunSeconds(0.5f);  // the built shop has popped in

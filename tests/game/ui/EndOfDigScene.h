@@ -13,7 +13,7 @@
 #include "game/ui/UIGameEnd.h"
 #include "game/world/HolderAreaControl.h"
 #include "platform/physics/Collider.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "tests/game/digloop/PlayedScene.h"
 
 namespace dunmere::uitest {
@@ -56,8 +56,8 @@ public:
 
     // Loads the scene with the first site open and `balance` coins, and waits out the first map's camera tour.
     void Load(int balance) {
-        platform::PlayerPrefs::SetInt("unlockBuildingKey" + std::to_string(kSite), 1);
-        platform::PlayerPrefs::SetInt("Currency", balance);
+        platform::Prefs::SetInt("unlockBuildingKey" + std::to_string(kSite), 1);
+        platform::Prefs::SetInt("Currency", balance);
         scene.Load();
         ctx_.RunSeconds(2.6f);
         ads = std::make_shared<HeldAds>();

@@ -16,14 +16,14 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Prefab.h"
 #include "platform/render/Camera.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
 #include "tests/game/digloop/PlayedScene.h"
 
 using namespace dunmere;
 using digtest::PlayedScene;
-using platform::PlayerPrefs;
+using platform::Prefs;
 using platform::Vector3;
 
 namespace {
@@ -31,7 +31,7 @@ namespace {
 class HudTest : public ::testing::Test {
 protected:
     void Load(int balance = 100) {
-        PlayerPrefs::SetInt("Currency", balance);
+        Prefs::SetInt("Currency", balance);
         scene.Load();
     }
     UIManager& ui() { return *UIManager::Instance(); }
@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(HudTest, ACoinIconFliesFromTheWorldToTheCounterAndPaysTheTouristIncomeOnArrival) {
-    PlayerPrefs::SetInt("coinLevelKey0", 3);  // 2 x 2 x 3
+    Prefs::SetInt("coinLevelKey0", 3);  // 2 x 2 x 3
     Load(100);
     ASSERT_EQ(ui().CoinIncome(), 12);
     UIGamePlay& play = hud();
@@ -120,18 +120,18 @@ TEST(TouristCoinIncomeTest, IsDefaultIncomeTimesMultiplierTimesTheStoredLevel) {
         {2, 46341, 46341, 1, -2147479015},  // past the largest int: wraps negative
     };
     for (const auto& c : cases) {
-        PlayerPrefs::DeleteAll();
+        Prefs::DeleteAll();
         TouristCoinData data;
         data.Index = c.index;
         data.defaultIncome = c.defaultIncome;
         data.multiplier = c.multiplier;
-        if (c.storedLevel >= 0) PlayerPrefs::SetInt("coinLevelKey" + std::to_string(c.index), c.storedLevel);
+        if (c.storedLevel >= 0) Prefs::SetInt("coinLevelKey" + std::to_string(c.index), c.storedLevel);
         EXPECT_EQ(data.GetCoinIncome(), c.expected) << c.defaultIncome << " x " << c.multiplier;
     }
 }
 
 TEST_F(HudTest, TheStartScreenShowsTheNextLevelAndItsButtonStartsPlay) {
-    PlayerPrefs::SetInt("PlayerLevel", 2);
+    Prefs::SetInt("PlayerLevel", 2);
     Load();
     UIGameStart& start = *ui().UIGameStart;
     ASSERT_TRUE(start.gameObject().activeInHierarchy());

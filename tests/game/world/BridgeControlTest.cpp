@@ -13,14 +13,14 @@
 #include "game/town/TownControl.h"
 #include "game/world/Bridge.h"
 #include "game/world/BridgeControl.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "tests/game/world/UnlockWorld.h"
 
 using namespace dunmere;
 using dunmere::unlocktest::UnlockScriptedAds;
 using dunmere::unlocktest::UnlockWorld;
 using platform::GameObject;
-using platform::PlayerPrefs;
+using platform::Prefs;
 
 namespace {
 
@@ -90,7 +90,7 @@ TEST_F(BridgeControlTest, OwnMapEventBuildsTheBridgeOnceAndOpensTheNextMap) {
     platform::LogCapture log;
     flow->ActivateNextMap(0);
     EXPECT_EQ(DataManager::MapLevel(), 1);
-    EXPECT_EQ(PlayerPrefs::GetInt("isBridgeUnlockKey0"), 1);
+    EXPECT_EQ(Prefs::GetInt("isBridgeUnlockKey0"), 1);
     flow->ActivateNextMap(0);  // a repeated event while it builds must not open two maps
     ctx.RunSeconds(0.55f);
     Bridge* bridge = BuiltBridge(0);
@@ -99,7 +99,7 @@ TEST_F(BridgeControlTest, OwnMapEventBuildsTheBridgeOnceAndOpensTheNextMap) {
     ctx.RunSeconds(2);
     EXPECT_EQ(DataManager::MapLevel(), 1);
     EXPECT_EQ(BuiltBridge(1), nullptr);  // the other map's bridge ignored the event
-    EXPECT_FALSE(PlayerPrefs::HasKey("isBridgeUnlockKey1"));
+    EXPECT_FALSE(Prefs::HasKey("isBridgeUnlockKey1"));
     EXPECT_EQ(bridge->transform().localScale(), (platform::Vector3{1, 1, 1}));
     ASSERT_TRUE(bridge->coll);
     EXPECT_TRUE(bridge->coll->enabled());
@@ -118,7 +118,7 @@ TEST_F(BridgeControlTest, OwnMapEventBuildsTheBridgeOnceAndOpensTheNextMap) {
 }
 
 TEST_F(BridgeControlTest, BridgeBuiltInAnEarlierRunStandsAtLoadWithoutAnInterstitial) {
-    PlayerPrefs::SetInt("isBridgeUnlockKey0", 1);
+    Prefs::SetInt("isBridgeUnlockKey0", 1);
     DataManager::SetMapLevel(1);
     platform::Destroy(BuiltBridge(0) ? &BuiltBridge(0)->gameObject() : nullptr);
     BridgeControl& again = AddBridgeControl(*maps[0]);

@@ -4,11 +4,11 @@
 #include "game/world/UnlockBuildingScriptable.h"
 #include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 using namespace dunmere;
 using platform::GameObject;
-using platform::PlayerPrefs;
+using platform::Prefs;
 
 namespace {
 
@@ -40,15 +40,15 @@ protected:
 TEST_F(HolderAreaControlTest, RecordStoresRemainingPriceAndUnlockPerIndex) {
     EXPECT_EQ(record.CurrentUnlockAmount(), 150);
     record.SetCurrentUnlockAmount(40);
-    EXPECT_EQ(PlayerPrefs::GetInt("unlockAmountKey12"), 40);
+    EXPECT_EQ(Prefs::GetInt("unlockAmountKey12"), 40);
     EXPECT_EQ(record.CurrentUnlockAmount(), 40);
     const std::pair<int, bool> stored[] = {{1, true}, {0, false}, {2, false}};
     for (auto [value, unlocked] : stored) {
-        PlayerPrefs::SetInt("unlockBuildingKey12", value);
+        Prefs::SetInt("unlockBuildingKey12", value);
         EXPECT_EQ(record.IsUnlock(), unlocked) << value;
     }
     record.SetIsUnlock(true);
-    EXPECT_EQ(PlayerPrefs::GetInt("unlockBuildingKey12"), 1);
+    EXPECT_EQ(Prefs::GetInt("unlockBuildingKey12"), 1);
 }
 
 TEST_F(HolderAreaControlTest, LockedHolderShowsOnlyThePlot) {

@@ -6,12 +6,12 @@
 
 #include "game/foundation/DataManager.h"
 #include "game/world/UnlockCoinPayment.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "tests/game/world/UnlockWorld.h"
 
 using namespace dunmere;
 using dunmere::unlocktest::UnlockWorld;
-using platform::PlayerPrefs;
+using platform::Prefs;
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST_F(UnlockAreaCoinTest, PriceIsPaidInEqualTicksThenTheRestAndTheHolderUnlocks
         auto h = world.MakeCoinHolder(record, {static_cast<float>(index * 10), 0, 0});
         ctx.RunFrame();
         EXPECT_EQ(world.Label(h), "$ " + std::to_string(c.price));
-        if (c.price == 0) PlayerPrefs::SetInt(record.UnlockAmountKey(), 0);  // paid, quit before the unlock
+        if (c.price == 0) Prefs::SetInt(record.UnlockAmountKey(), 0);  // paid, quit before the unlock
         balances.clear();
         RecordBalances();
         world.StepOn(h);

@@ -12,20 +12,20 @@
 #include "game/world/UnlockAreaCoinControl.h"
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "tests/game/digloop/PlayedScene.h"
 
 using namespace dunmere;
 using platform::GameObject;
-using platform::PlayerPrefs;
+using platform::Prefs;
 
 namespace {
 
 TEST(UnlockGameSceneTest, StandingOnAPlotBuildsItAndTheFourthSiteOpensTheBridge) {
     platform::EngineContext ctx;
     digtest::PlayedScene scene{ctx};
-    for (int site = 0; site < 4; ++site) PlayerPrefs::SetInt("unlockBuildingKey" + std::to_string(site), 1);
-    for (int site = 0; site < 3; ++site) PlayerPrefs::SetInt("digAreaCompletedKey" + std::to_string(site), 1);
+    for (int site = 0; site < 4; ++site) Prefs::SetInt("unlockBuildingKey" + std::to_string(site), 1);
+    for (int site = 0; site < 3; ++site) Prefs::SetInt("digAreaCompletedKey" + std::to_string(site), 1);
     DataManager::SetCurrency(10000);
     scene.Load();
     ctx.RunSeconds(0.5f);
@@ -67,7 +67,7 @@ TEST(UnlockGameSceneTest, StandingOnAPlotBuildsItAndTheFourthSiteOpensTheBridge)
     Bridge* bridge = bridges->GetComponentInChildren<Bridge>(true);
     ASSERT_NE(bridge, nullptr);
     EXPECT_EQ(DataManager::MapLevel(), 1);
-    EXPECT_EQ(PlayerPrefs::GetInt("isBridgeUnlockKey0"), 1);
+    EXPECT_EQ(Prefs::GetInt("isBridgeUnlockKey0"), 1);
     EXPECT_EQ(bridge->transform().localScale(), (platform::Vector3{1, 1, 1}));
     EXPECT_EQ(bridge->transform().position(), bridges->BridgeSpawnPoint->position());
 }

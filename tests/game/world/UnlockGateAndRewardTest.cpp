@@ -8,14 +8,14 @@
 #include "game/world/DigAreaUnlockableComtrol.h"
 #include "game/world/TownUnlockableControl.h"
 #include "game/world/UnlockAreaRewardedControl.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "tests/game/world/UnlockWorld.h"
 
 using namespace dunmere;
 using dunmere::unlocktest::UnlockScriptedAds;
 using dunmere::unlocktest::UnlockWorld;
 using platform::GameObject;
-using platform::PlayerPrefs;
+using platform::Prefs;
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST_F(UnlockGateAndRewardTest, VipPlotUnlocksOnlyWhenTheVideoFinishes) {
         EXPECT_FALSE(ads->rewarded[0].failed);
         ads->rewarded.clear();  // skipped or failed: nothing runs, nothing is stored
         ctx.RunFrame();
-        EXPECT_FALSE(PlayerPrefs::HasKey(record.UnlockBuildingKey()));
+        EXPECT_FALSE(Prefs::HasKey(record.UnlockBuildingKey()));
         EXPECT_TRUE(plot.activeSelf());
     }
     trigger.rewardedKey = "custom_vip";
@@ -94,7 +94,7 @@ TEST_F(UnlockGateAndRewardTest, VipPlotUnlocksOnlyWhenTheVideoFinishes) {
     ASSERT_EQ(ads->rewarded.size(), 1u);
     EXPECT_EQ(ads->rewarded[0].placement, "custom_vip");
     ads->rewarded[0].finished();
-    EXPECT_EQ(PlayerPrefs::GetInt(record.UnlockBuildingKey()), 1);
+    EXPECT_EQ(Prefs::GetInt(record.UnlockBuildingKey()), 1);
     EXPECT_FALSE(plot.activeSelf());
     EXPECT_TRUE(built.activeSelf());
     ctx.RunSeconds(0.3f);
@@ -108,11 +108,11 @@ TEST_F(UnlockGateAndRewardTest, DigGateOpensOnItsOwnTutorialStepOnlyAndStaysOpen
     EXPECT_TRUE(plot.canNotObj->activeSelf());
     TutorialManager::Instance()->OnDigAreaCheck(TutorialType::Upgrade);
     EXPECT_FALSE(plot.unlockObj->activeSelf());
-    EXPECT_FALSE(PlayerPrefs::HasKey(GateKey()));
+    EXPECT_FALSE(Prefs::HasKey(GateKey()));
     TutorialManager::Instance()->OnDigAreaCheck(TutorialType::DigArea);
     EXPECT_TRUE(plot.unlockObj->activeSelf());
     EXPECT_FALSE(plot.canNotObj->activeSelf());
-    EXPECT_EQ(PlayerPrefs::GetInt(GateKey()), 1);
+    EXPECT_EQ(Prefs::GetInt(GateKey()), 1);
 
     // Built again (the next start), the stored gate shows the trigger at once.
     platform::Destroy(&plot.holder->gameObject());
@@ -127,7 +127,7 @@ TEST_F(UnlockGateAndRewardTest, SellGateOpensAtStartAndTownGateWaitsForItsBuildi
     EXPECT_FALSE(sell.unlockObj->activeSelf());  // woken closed
     ctx.RunFrame();
     EXPECT_TRUE(sell.unlockObj->activeSelf());
-    EXPECT_EQ(PlayerPrefs::GetInt(GateKey()), 1);
+    EXPECT_EQ(Prefs::GetInt(GateKey()), 1);
 
     record.Index = 32;
     auto town = MakeGated<TownUnlockableControl>(TownType::Hire);
@@ -138,8 +138,8 @@ TEST_F(UnlockGateAndRewardTest, SellGateOpensAtStartAndTownGateWaitsForItsBuildi
     TutorialManager::Instance()->SetTownUnlock(TownType::Hire);
     EXPECT_TRUE(town.unlockObj->activeSelf());
     EXPECT_FALSE(town.canNotObj->activeSelf());
-    EXPECT_EQ(PlayerPrefs::GetInt("isUnlockableAreaKey32"), 1);
-    EXPECT_FALSE(PlayerPrefs::HasKey("unlockBuildingKey32"));  // open for sale, not bought
+    EXPECT_EQ(Prefs::GetInt("isUnlockableAreaKey32"), 1);
+    EXPECT_FALSE(Prefs::HasKey("unlockBuildingKey32"));  // open for sale, not bought
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace contenttest {
 
-class Palette : public ScriptableObject {
+class Palette : public DataAsset {
 public:
     std::vector<Color> colors;
     int price = 0;

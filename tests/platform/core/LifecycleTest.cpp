@@ -130,7 +130,7 @@ TEST_F(LifecycleTest, RefReadsEmptyAfterSceneLoadButKeptObjectsSurvive) {
     ctx.scene().RegisterBuilder("Next", [](Scene&) { GameObject::Create("Fresh").AddComponent<Recorder>(); });
     Ref<GameObject> gone(GameObject::Create("Old"));
     auto& kept = GameObject::Create("Kept");
-    DontDestroyOnLoad(kept);
+    KeepAcrossLoads(kept);
     Ref<GameObject> keptRef(kept);
     SceneManager::LoadScene("Next");
     EXPECT_TRUE(gone);  // the load waits for the end of the frame

@@ -7,12 +7,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Prefab.h"
 #include "platform/render/Animator.h"
+#include "platform/render/BlendShapeRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderState.h"
 #include "platform/render/Screen.h"
-#include "platform/render/SkinnedMeshRenderer.h"
 
 using namespace platform;
 
@@ -170,7 +170,7 @@ TEST_F(RenderTest, BlendShapeWeightsByIndexWithinTheMeshesShapes) {
     std::unique_ptr<Mesh> owner(&bag);
     Mesh::BuildPrimitive(PrimitiveType::Sphere, bag);
     bag.blendShapes.push_back({"Swell", {}});
-    auto& skin = GameObject::Create("Backpack").AddComponent<SkinnedMeshRenderer>();
+    auto& skin = GameObject::Create("Backpack").AddComponent<BlendShapeRenderer>();
     skin.SetBlendShapeWeight(0, 40);  // a stand-in primitive accepts it
     EXPECT_FLOAT_EQ(skin.GetBlendShapeWeight(0), 40);
     skin.SetMesh(&bag);

@@ -7,7 +7,7 @@
 #include "platform/sdk/AnalyticsRecorder.h"
 #include "platform/sdk/SandboxCrashlytics.h"
 #include "platform/sdk/SandboxSettings.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 
 namespace platform {
 namespace {
@@ -56,11 +56,11 @@ TEST_F(SandboxFirebaseTest, LogOnceSendsOncePerInstallation) {
     EXPECT_TRUE(SandboxFirebase::LogEventOnce("no_tablet"));
     EXPECT_FALSE(SandboxFirebase::LogEventOnce("no_tablet"));
     EXPECT_EQ(Count("no_tablet"), 1);
-    EXPECT_EQ(PlayerPrefs::GetInt("event_no_tablet_tracked"), 1);
-    PlayerPrefs::SetInt("event_ad_revenue_over_1_tracked", 1);  // sent by an earlier launch
+    EXPECT_EQ(Prefs::GetInt("event_no_tablet_tracked"), 1);
+    Prefs::SetInt("event_ad_revenue_over_1_tracked", 1);  // sent by an earlier launch
     EXPECT_FALSE(SandboxFirebase::LogEventOnce("ad_revenue_over_1"));
     EXPECT_FALSE(SandboxFirebase::LogEventOnce("bad-name"));
-    EXPECT_EQ(PlayerPrefs::GetInt("event_bad-name_tracked"), 0) << "a dropped event is not marked as sent";
+    EXPECT_EQ(Prefs::GetInt("event_bad-name_tracked"), 0) << "a dropped event is not marked as sent";
 }
 
 TEST_F(SandboxFirebaseTest, UserPropertiesAndConsent) {

@@ -13,7 +13,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
 #include "platform/storage/KeyValueStore.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "support/TempDir.h"
 
 namespace platform {
@@ -215,12 +215,12 @@ TEST_F(SqliteBatchTest, ABatchIsOneTransactionOfTheFileAndSurvivesAReopen) {
     {
         EngineContext ctx;
         ctx.Set<KeyValueStore>(KeyValueStore::OpenSqlite(StoreFile()));
-        PlayerPrefs::SetInt("first", 1);
+        Prefs::SetInt("first", 1);
         {
-            PlayerPrefs::Batch batch;
-            for (int i = 0; i < 100; ++i) PlayerPrefs::SetInt("k" + std::to_string(i), i);
-            PlayerPrefs::SetString("k5", "five");
-            PlayerPrefs::DeleteKey("first");
+            Prefs::Batch batch;
+            for (int i = 0; i < 100; ++i) Prefs::SetInt("k" + std::to_string(i), i);
+            Prefs::SetString("k5", "five");
+            Prefs::DeleteKey("first");
             EXPECT_EQ(RowsOnDisk(), 1) << "a batch's writes reached the file before the batch ended";
         }
         EXPECT_EQ(RowsOnDisk(), 100);

@@ -13,7 +13,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
-#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Prefs.h"
 #include "platform/storage/SqliteKeyValueBackend.h"
 #include "support/TempDir.h"
 
@@ -349,27 +349,27 @@ TEST_F(StoreTest, AFailedWriteIsReportedNotHidden) {
     EXPECT_EQ(store.GetInt("Currency"), 5);  // the run goes on with the value it set
 }
 
-TEST(PlayerPrefsTest, ReachesTheStoreOfTheCurrentContext) {
+TEST(PrefsTest, ReachesTheStoreOfTheCurrentContext) {
     {
         EngineContext ctx;
-        PlayerPrefs::SetInt("Currency", 1200);
-        PlayerPrefs::SetString("Version", "1.2");
-        EXPECT_EQ(PlayerPrefs::GetInt("Currency", 1000), 1200);
+        Prefs::SetInt("Currency", 1200);
+        Prefs::SetString("Version", "1.2");
+        EXPECT_EQ(Prefs::GetInt("Currency", 1000), 1200);
         EXPECT_EQ(ctx.Get<KeyValueStore>().GetString("Version"), "1.2");
-        PlayerPrefs::DeleteKey("Version");
-        EXPECT_FALSE(PlayerPrefs::HasKey("Version"));
+        Prefs::DeleteKey("Version");
+        EXPECT_FALSE(Prefs::HasKey("Version"));
     }
     EngineContext fresh;
-    EXPECT_EQ(PlayerPrefs::GetInt("Currency", 1000), 1000) << "a value leaked from the previous context";
+    EXPECT_EQ(Prefs::GetInt("Currency", 1000), 1000) << "a value leaked from the previous context";
     EXPECT_FALSE(fresh.Get<KeyValueStore>().persistent());
 }
 
-TEST_F(StoreTest, PlayerPrefsWriteThroughAnInstalledSqliteStore) {
+TEST_F(StoreTest, PrefsWriteThroughAnInstalledSqliteStore) {
     {
         EngineContext ctx;
         ctx.Set<KeyValueStore>(Open());
-        PlayerPrefs::SetFloat("blendValueKey", 37.5f);
-        PlayerPrefs::Save();
+        Prefs::SetFloat("blendValueKey", 37.5f);
+        Prefs::Save();
     }
     EXPECT_EQ(Open()->GetFloat("blendValueKey"), 37.5f);
 }

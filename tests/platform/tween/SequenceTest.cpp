@@ -7,9 +7,9 @@
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/tween/DOTween.h"
-#include "platform/tween/DOVirtual.h"
 #include "platform/tween/TweenShortcuts.h"
+#include "platform/tween/Tweens.h"
+#include "platform/tween/ValueTweens.h"
 
 using namespace platform;
 
@@ -31,11 +31,11 @@ struct SequenceTest : ::testing::Test {
 TEST_F(SequenceTest, InsertedTweensStartAtTheirTimeFromWhereTheirTargetStandsThen) {
     // A tree knocked over: a jump, a turn that starts 0.15 s into it, a pause, then it shrinks away.
     int completed = 0;
-    Sequence s = DOTween::Sequence()
-                     .Append(DOJump(a, {16, 0, 0}, 5.0f, 1, 0.35f))
-                     .Insert(0.15f, DORotate(a, {60, 0, 0}, 0.35f))
+    Sequence s = Tweens::Sequence()
+                     .Append(TweenJump(a, {16, 0, 0}, 5.0f, 1, 0.35f))
+                     .Insert(0.15f, TweenRotate(a, {60, 0, 0}, 0.35f))
                      .AppendInterval(1.0f)
-                     .Append(DOScale(a, 0.0f, 0.25f))
+                     .Append(TweenScale(a, 0.0f, 0.25f))
                      .OnComplete([&] { ++completed; });
     EXPECT_FLOAT_EQ(s.Duration(), 1.75f);
     Frames(5);
@@ -62,10 +62,10 @@ TEST_F(SequenceTest, InsertedTweensStartAtTheirTimeFromWhereTheirTargetStandsThe
 
 TEST_F(SequenceTest, AppendJoinInsertCallbacksAndPrependedIntervalsFireAtTheirTimes) {
     auto idle = [](float) {};
-    Sequence s = DOTween::Sequence()
-                     .Append(DOVirtual::Float(0, 1, 0.5f, idle).OnComplete(Note("A")))   // 0 .. 0.5
-                     .Join(DOVirtual::Float(0, 1, 0.25f, idle).OnComplete(Note("B")))    // 0 .. 0.25
-                     .Append(DOVirtual::Float(0, 1, 0.25f, idle).OnComplete(Note("C")))  // 0.5 .. 0.75
+    Sequence s = Tweens::Sequence()
+                     .Append(ValueTweens::Float(0, 1, 0.5f, idle).OnComplete(Note("A")))   // 0 .. 0.5
+                     .Join(ValueTweens::Float(0, 1, 0.25f, idle).OnComplete(Note("B")))    // 0 .. 0.25
+                     .Append(ValueTweens::Float(0, 1, 0.25f, idle).OnComplete(Note("C")))  // 0.5 .. 0.75
                      .InsertCallback(0.6f, Note("at 0.6"))
                      .AppendCallback(Note("end"))
                      .PrependInterval(0.25f)  // everything a quarter second later
@@ -88,8 +88,8 @@ TEST_F(SequenceTest, LoopsRestartOrPlayBackwards) {
         SCOPED_TRACE(static_cast<int>(c.type));
         a.SetPosition({});
         int callbacks = 0, completed = 0;
-        DOTween::Sequence()
-            .Append(DOMove(a, {10, 0, 0}, 1.0f).SetEase(Ease::Linear))
+        Tweens::Sequence()
+            .Append(TweenMove(a, {10, 0, 0}, 1.0f).SetEase(Ease::Linear))
             .AppendCallback([&] { ++callbacks; })
             .SetLoops(2, c.type)
             .OnComplete([&] { ++completed; });
@@ -105,14 +105,14 @@ TEST_F(SequenceTest, LoopsRestartOrPlayBackwards) {
 }
 
 TEST_F(SequenceTest, NestedSequencesPlayTheirOwnLoopsInPlace) {
-    Sequence inner = DOTween::Sequence()
-                         .Append(DOMove(a, {10, 0, 0}, 0.5f).SetEase(Ease::Linear))
+    Sequence inner = Tweens::Sequence()
+                         .Append(TweenMove(a, {10, 0, 0}, 0.5f).SetEase(Ease::Linear))
                          .AppendCallback(Note("inner pass"))
                          .SetLoops(2);
-    DOTween::Sequence()
+    Tweens::Sequence()
         .AppendInterval(0.25f)
         .Append(inner)
-        .Append(DOMove(b, {10, 0, 0}, 0.25f).OnComplete(Note("b")))
+        .Append(TweenMove(b, {10, 0, 0}, 0.25f).OnComplete(Note("b")))
         .OnComplete(Note("outer"));
     Frames(30);  // 0.5 s: a quarter into the first inner pass
     EXPECT_NEAR(a.position().x, 5.0f, 1e-3f);
@@ -128,12 +128,13 @@ TEST_F(SequenceTest, KillingANestedTweensTargetSkipsItWhileTheSequenceGoesOn) {
         a.SetPosition({});
         b.SetPosition({});
         int completed = 0;
-        DOTween::Sequence().Append(DOMove(a, {10, 0, 0}, 0.5f)).Append(DOMove(b, {10, 0, 0}, 0.5f)).OnComplete([&] {
-            ++completed;
-        });
+        Tweens::Sequence()
+            .Append(TweenMove(a, {10, 0, 0}, 0.5f))
+            .Append(TweenMove(b, {10, 0, 0}, 0.5f))
+            .OnComplete([&] { ++completed; });
         Frames(15);
         const float stoppedAt = a.position().x;
-        EXPECT_EQ(DOKill(a, complete), 1);
+        EXPECT_EQ(KillTweens(a, complete), 1);
         Frames(45);
         EXPECT_EQ(a.position().x, complete ? 10.0f : stoppedAt);
         EXPECT_EQ(b.position().x, 10.0f);
@@ -142,8 +143,8 @@ TEST_F(SequenceTest, KillingANestedTweensTargetSkipsItWhileTheSequenceGoesOn) {
 }
 
 TEST_F(SequenceTest, KillingTheSequenceOrDestroyingATargetStopsItsTweensWithoutACrash) {
-    Tween nested = DOMove(a, {10, 0, 0}, 0.5f);
-    Sequence s = DOTween::Sequence().Append(nested).Append(DOMove(b, {10, 0, 0}, 0.5f));
+    Tween nested = TweenMove(a, {10, 0, 0}, 0.5f);
+    Sequence s = Tweens::Sequence().Append(nested).Append(TweenMove(b, {10, 0, 0}, 0.5f));
     Frames(10);
     s.Kill();
     EXPECT_FALSE(nested.IsActive());
@@ -154,9 +155,9 @@ TEST_F(SequenceTest, KillingTheSequenceOrDestroyingATargetStopsItsTweensWithoutA
 
     GameObject& doomed = GameObject::Create("Doomed");
     int completed = 0;
-    DOTween::Sequence()
-        .Append(DOMove(doomed.transform(), {10, 0, 0}, 0.5f))
-        .Append(DOMove(b, {10, 0, 0}, 0.5f))
+    Tweens::Sequence()
+        .Append(TweenMove(doomed.transform(), {10, 0, 0}, 0.5f))
+        .Append(TweenMove(b, {10, 0, 0}, 0.5f))
         .OnComplete([&] { ++completed; });
     Frames(10);
     Destroy(doomed);

@@ -9,9 +9,9 @@
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/tween/DOTween.h"
-#include "platform/tween/DOVirtual.h"
 #include "platform/tween/TweenShortcuts.h"
+#include "platform/tween/Tweens.h"
+#include "platform/tween/ValueTweens.h"
 
 using namespace platform;
 
@@ -26,7 +26,7 @@ struct TweenTest : ::testing::Test {
 
 TEST_F(TweenTest, MovesOnceAFrameAndLandsExactlyOnTheEndOnTheLastFrame) {
     int completed = 0;
-    Tween t = DOMove(mover, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++completed; });
+    Tween t = TweenMove(mover, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++completed; });
     EXPECT_EQ(mover.position().x, 0.0f);  // nothing moves before the first frame
     Frames(30);
     EXPECT_NEAR(mover.position().x, 5.0f, 1e-3f);
@@ -49,7 +49,7 @@ TEST_F(TweenTest, EveryEaseEndsExactlyOnAnEndValueThatFloatsCannotHitByInterpola
     for (Ease ease : eases) {
         SCOPED_TRACE(static_cast<int>(ease));
         float value = 0.1f;
-        Tween t = DOTween::To([&] { return value; }, [&](float v) { value = v; }, 0.7f, 1.0f).SetEase(ease);
+        Tween t = Tweens::To([&] { return value; }, [&](float v) { value = v; }, 0.7f, 1.0f).SetEase(ease);
         Frames(59);
         EXPECT_NE(value, 0.7f);
         EXPECT_TRUE(t.IsActive());
@@ -60,13 +60,13 @@ TEST_F(TweenTest, EveryEaseEndsExactlyOnAnEndValueThatFloatsCannotHitByInterpola
 }
 
 TEST_F(TweenTest, DefaultEaseIsOutQuad) {
-    DOMove(mover, {10, 0, 0}, 1.0f);
+    TweenMove(mover, {10, 0, 0}, 1.0f);
     Frames(30);
     EXPECT_NEAR(mover.position().x, 7.5f, 1e-3f);
 }
 
 TEST_F(TweenTest, DelayWaitsAndTheStartValueIsReadWhenTheDelayEnds) {
-    Tween t = DOMove(mover, {10, 0, 0}, 0.5f).SetEase(Ease::Linear).SetDelay(0.5f);
+    Tween t = TweenMove(mover, {10, 0, 0}, 0.5f).SetEase(Ease::Linear).SetDelay(0.5f);
     Frames(10);
     mover.SetPosition({2, 0, 0});  // moved by someone else while the tween waits
     Frames(19);
@@ -92,8 +92,9 @@ TEST_F(TweenTest, LoopsRestartYoyoAndIncrement) {
         SCOPED_TRACE(static_cast<int>(c.type));
         mover.SetPosition({});
         int completed = 0;
-        Tween t =
-            DOMove(mover, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).SetLoops(2, c.type).OnComplete([&] { ++completed; });
+        Tween t = TweenMove(mover, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).SetLoops(2, c.type).OnComplete([&] {
+            ++completed;
+        });
         Frames(75);
         EXPECT_NEAR(mover.position().x, c.atOneAndAQuarter, 1e-3f);
         Frames(44);
@@ -108,7 +109,7 @@ TEST_F(TweenTest, LoopsRestartYoyoAndIncrement) {
 
 TEST_F(TweenTest, EndlessLoopsNeverComplete) {
     int completed = 0;
-    Tween t = DOMove(mover, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).OnComplete([&] {
+    Tween t = TweenMove(mover, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).OnComplete([&] {
         ++completed;
     });
     Frames(60 * 10 + 15);  // ten loops and a quarter: forwards again
@@ -122,14 +123,14 @@ TEST_F(TweenTest, EndlessLoopsNeverComplete) {
 
 TEST_F(TweenTest, RelativeEndsAreOffsetsFromWhereTheTargetStandsWhenTheTweenStarts) {
     mover.SetPosition({1, 2, 3});
-    DOMove(mover, {0, 5, 0}, 0.5f).SetRelative();
+    TweenMove(mover, {0, 5, 0}, 0.5f).SetRelative();
     mover.SetPosition({1, 3, 3});  // before the first frame, so this is the start
     Frames(30);
     EXPECT_EQ(mover.position(), Vector3(1, 8, 3));
 }
 
 TEST_F(TweenTest, RelativeEndlessSpinTurnsOnceEveryPeriod) {
-    DORotate(mover, {0, 360, 0}, 5.0f, RotateMode::FastBeyond360)
+    TweenRotate(mover, {0, 360, 0}, 5.0f, RotateMode::FastBeyond360)
         .SetRelative()
         .SetLoops(-1, LoopType::Restart)
         .SetEase(Ease::Linear);
@@ -147,7 +148,7 @@ TEST_F(TweenTest, TurningAboutOneEulerAxisMatchesTheEulerAnglesOnTheWay) {
         by[static_cast<std::size_t>(axis)] = 400;
         half[static_cast<std::size_t>(axis)] = 100;
         mover.SetRotation(Quaternion::Euler(start));
-        DORotate(mover, by, 1.0f, RotateMode::FastBeyond360).SetRelative().SetEase(Ease::Linear);
+        TweenRotate(mover, by, 1.0f, RotateMode::FastBeyond360).SetRelative().SetEase(Ease::Linear);
         Frames(15);
         EXPECT_LT(Quaternion::Angle(mover.rotation(), Quaternion::Euler(start + half)), 0.05f);
         Frames(45);
@@ -171,7 +172,7 @@ TEST_F(TweenTest, LongSpinsMatchTheEulerAnglesOnEveryFrame) {
                 const Vector3 startEuler = spinner.eulerAngles();
                 Vector3 by;
                 by[static_cast<std::size_t>(axis)] = turn;
-                DORotate(spinner, by, 1.0f, RotateMode::FastBeyond360).SetRelative().SetEase(Ease::Linear);
+                TweenRotate(spinner, by, 1.0f, RotateMode::FastBeyond360).SetRelative().SetEase(Ease::Linear);
                 float worst = 0;
                 for (int frame = 1; frame <= 60; ++frame) {
                     Frames(1);
@@ -193,7 +194,7 @@ TEST_F(TweenTest, RotateModes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         mover.SetRotation(Quaternion::identity());
-        DORotate(mover, {0, 270, 0}, 1.0f, c.mode).SetEase(Ease::Linear);
+        TweenRotate(mover, {0, 270, 0}, 1.0f, c.mode).SetEase(Ease::Linear);
         Frames(30);
         EXPECT_NEAR(mover.eulerAngles().y, c.halfWay, 0.05f);
         Frames(30);
@@ -205,12 +206,12 @@ TEST_F(TweenTest, QuaternionRotationThereAndBackReturnsExactlyToTheStart) {
     const Quaternion start = Quaternion::Euler(45, 30, 0);
     const Vector3 startPos{1, 10, -20};
     mover.SetPositionAndRotation(startPos, start);
-    DORotateQuaternion(mover, Quaternion::Euler(10, 200, 5), 0.25f);
-    DOMove(mover, {7, 3, 2}, 0.25f);
+    TweenRotateQuaternion(mover, Quaternion::Euler(10, 200, 5), 0.25f);
+    TweenMove(mover, {7, 3, 2}, 0.25f);
     Frames(15);
     EXPECT_EQ(mover.rotation(), Quaternion::Euler(10, 200, 5));
-    DORotateQuaternion(mover, start, 0.25f);
-    DOMove(mover, startPos, 0.25f);
+    TweenRotateQuaternion(mover, start, 0.25f);
+    TweenMove(mover, startPos, 0.25f);
     Frames(15);
     EXPECT_EQ(mover.rotation(), start);
     EXPECT_EQ(mover.position(), startPos);
@@ -227,17 +228,17 @@ TEST_F(TweenTest, JumpArcsPeakAtTheJumpPowerAndLandBetweenJumps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.jumps * 100 + c.frame);
         mover.SetPosition({});
-        DOJump(mover, {4, 0, 0}, 2.0f, c.jumps, 1.0f).SetEase(Ease::Linear);
+        TweenJump(mover, {4, 0, 0}, 2.0f, c.jumps, 1.0f).SetEase(Ease::Linear);
         Frames(c.frame);
         EXPECT_NEAR(mover.position().y, c.y, 1e-3f);
         EXPECT_NEAR(mover.position().x, 4.0f * static_cast<float>(c.frame) / 60.0f, 1e-3f);
-        DOKill(mover);
+        KillTweens(mover);
     }
 }
 
 TEST_F(TweenTest, CurvedPathPassesItsWaypointsAtConstantSpeedAndEndsOnTheLast) {
     const Vector3 middle{5, 5, 0}, last{10, 0, 0};
-    DOPath(mover, {middle, last}, 1.0f, PathType::CatmullRom, PathMode::Full3D, 10).SetEase(Ease::Linear);
+    TweenAlongPath(mover, {middle, last}, 1.0f, PathType::CatmullRom, PathMode::Full3D, 10).SetEase(Ease::Linear);
     std::vector<Vector3> samples{mover.position()};
     for (int i = 0; i < 60; ++i) {
         Frames(1);
@@ -257,7 +258,7 @@ TEST_F(TweenTest, CurvedPathPassesItsWaypointsAtConstantSpeedAndEndsOnTheLast) {
 }
 
 TEST_F(TweenTest, StraightPathRunsAlongItsSegmentsByLength) {
-    DOPath(mover, {{5, 5, 0}, {10, 0, 0}}, 1.0f, PathType::Linear).SetEase(Ease::Linear);
+    TweenAlongPath(mover, {{5, 5, 0}, {10, 0, 0}}, 1.0f, PathType::Linear).SetEase(Ease::Linear);
     Frames(15);
     EXPECT_NEAR(Vector3::Distance(mover.position(), {2.5f, 2.5f, 0}), 0.0f, 1e-3f);
 }
@@ -266,12 +267,12 @@ TEST_F(TweenTest, WholeNumberTweensCountExactlyPastFloatPrecision) {
     const int start = 2'100'000'000, end = start + 37;  // floats are 256 apart up here
     int value = start;
     std::vector<int> seen;
-    DOTween::To([&] { return value; },
-                [&](int v) {
-                    value = v;
-                    seen.push_back(v);
-                },
-                end, 1.0f);
+    Tweens::To([&] { return value; },
+               [&](int v) {
+                   value = v;
+                   seen.push_back(v);
+               },
+               end, 1.0f);
     Frames(60);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(value, end);
@@ -282,8 +283,8 @@ TEST_F(TweenTest, WholeNumberTweensCountExactlyPastFloatPrecision) {
 TEST_F(TweenTest, VirtualFloatAndDelayedCall) {
     std::vector<float> values;
     int calls = 0;
-    DOVirtual::Float(3.0f, 1.0f, 0.5f, [&](float v) { values.push_back(v); });
-    DOVirtual::DelayedCall(0.5f, [&] { ++calls; });
+    ValueTweens::Float(3.0f, 1.0f, 0.5f, [&](float v) { values.push_back(v); });
+    ValueTweens::DelayedCall(0.5f, [&] { ++calls; });
     Frames(29);
     EXPECT_EQ(calls, 0);
     Frames(1);
@@ -301,10 +302,10 @@ TEST_F(TweenTest, AtTimeScaleZeroGameTimeTweensHoldWhileRealTimeOnesRun) {
     Frames(1);  // the paused time scale applies from the next frame
     Transform& realTime = GameObject::Create("RealTime").transform();
     int scaledCalls = 0, realCalls = 0;
-    DOMove(mover, {10, 0, 0}, 0.5f);
-    DOMove(realTime, {10, 0, 0}, 0.5f).SetUpdate(true);
-    DOVirtual::DelayedCall(0.25f, [&] { ++scaledCalls; });
-    DOVirtual::DelayedCall(
+    TweenMove(mover, {10, 0, 0}, 0.5f);
+    TweenMove(realTime, {10, 0, 0}, 0.5f).SetUpdate(true);
+    ValueTweens::DelayedCall(0.25f, [&] { ++scaledCalls; });
+    ValueTweens::DelayedCall(
         0.25f, [&] { ++realCalls; }, true);
     Frames(60);
     EXPECT_EQ(mover.position().x, 0.0f);
@@ -324,14 +325,14 @@ TEST_F(TweenTest, KillByTargetStopsOnlyThatTargetsTweensWithOrWithoutCompleting)
         mover.SetPosition({});
         mover.SetLocalScale(Vector3::one());
         std::vector<std::string> log;
-        DOMove(mover, {10, 0, 0}, 1.0f).OnComplete([&] { log.push_back("move done"); }).OnKill([&] {
+        TweenMove(mover, {10, 0, 0}, 1.0f).OnComplete([&] { log.push_back("move done"); }).OnKill([&] {
             log.push_back("move killed");
         });
-        DOScale(mover, 3.0f, 1.0f);
-        Tween others = DOMove(other, {10, 0, 0}, 1.0f);
+        TweenScale(mover, 3.0f, 1.0f);
+        Tween others = TweenMove(other, {10, 0, 0}, 1.0f);
         Frames(30);
         const Vector3 halfWay = mover.position();
-        EXPECT_EQ(DOKill(mover, complete), 2);
+        EXPECT_EQ(KillTweens(mover, complete), 2);
         if (complete) {
             EXPECT_EQ(mover.position().x, 10.0f);
             EXPECT_EQ(mover.localScale(), Vector3(3, 3, 3));
@@ -342,7 +343,7 @@ TEST_F(TweenTest, KillByTargetStopsOnlyThatTargetsTweensWithOrWithoutCompleting)
         Frames(30);
         EXPECT_EQ(mover.position(), complete ? Vector3(10, 0, 0) : halfWay);
         EXPECT_EQ(other.position().x, 10.0f);
-        EXPECT_FALSE(DOTween::IsTweening(mover));
+        EXPECT_FALSE(Tweens::IsTweening(mover));
         EXPECT_FALSE(others.IsActive());
     }
 }
@@ -359,9 +360,9 @@ TEST_F(TweenTest, DestroyedTargetsAndLinksStopTheirTweensSilently) {
     GameObject& owner = GameObject::Create("Owner");
     int callbacks = 0;
     auto count = [&] { ++callbacks; };
-    Tween move = DOMove(doomed.transform(), {10, 0, 0}, 1.0f).OnComplete(count).OnKill(count).OnUpdate([] {});
-    Tween fill = DOFillAmount(image, 1.0f, 1.0f).OnComplete(count).OnKill(count);
-    Tween call = DOVirtual::DelayedCall(0.5f, count).SetLink(owner).OnKill(count);
+    Tween move = TweenMove(doomed.transform(), {10, 0, 0}, 1.0f).OnComplete(count).OnKill(count).OnUpdate([] {});
+    Tween fill = TweenFillAmount(image, 1.0f, 1.0f).OnComplete(count).OnKill(count);
+    Tween call = ValueTweens::DelayedCall(0.5f, count).SetLink(owner).OnKill(count);
     Frames(10);
     Destroy(doomed);
     Destroy(image.gameObject());
@@ -374,10 +375,10 @@ TEST_F(TweenTest, DestroyedTargetsAndLinksStopTheirTweensSilently) {
 }
 
 TEST_F(TweenTest, HandlesOfFinishedTweensControlNothingEvenWhenTheirSlotIsReused) {
-    Tween first = DOMove(mover, {1, 0, 0}, 0.1f);
+    Tween first = TweenMove(mover, {1, 0, 0}, 0.1f);
     Frames(6);
     ASSERT_FALSE(first.IsActive());
-    Tween second = DOMove(mover, {5, 0, 0}, 1.0f);
+    Tween second = TweenMove(mover, {5, 0, 0}, 1.0f);
     EXPECT_EQ(first.id().index, second.id().index);  // the pool reused the record
     first.Kill();
     first.Complete();
@@ -392,11 +393,11 @@ TEST(TweenContextTest, HandlesFromAnEarlierContextDoNotControlALaterOne) {
     Tween old;
     {
         EngineContext first;
-        old = DOMove(GameObject::Create().transform(), {1, 0, 0}, 1.0f);
+        old = TweenMove(GameObject::Create().transform(), {1, 0, 0}, 1.0f);
         ASSERT_TRUE(old.IsActive());
     }
     EngineContext second;
-    Tween fresh = DOMove(GameObject::Create().transform(), {1, 0, 0}, 1.0f);
+    Tween fresh = TweenMove(GameObject::Create().transform(), {1, 0, 0}, 1.0f);
     ASSERT_EQ(old.id().index, fresh.id().index);
     EXPECT_FALSE(old.IsActive());
     old.Kill();
@@ -407,11 +408,11 @@ TEST_F(TweenTest, CallbackOrderWithinAFrameAndTweensStartedByCallbacksWaitForThe
     std::vector<std::string> log;
     Transform& late = GameObject::Create("Late").transform();
     auto note = [&](std::string s) { return [&log, s] { log.push_back(s); }; };
-    DOMove(mover, {1, 0, 0}, 0.5f).OnUpdate(note("a update")).OnComplete([&] {
+    TweenMove(mover, {1, 0, 0}, 0.5f).OnUpdate(note("a update")).OnComplete([&] {
         log.push_back("a complete");
-        DOMove(late, {1, 0, 0}, 0.5f).SetEase(Ease::Linear);
+        TweenMove(late, {1, 0, 0}, 0.5f).SetEase(Ease::Linear);
     });
-    DOScale(mover, 2.0f, 0.5f).OnComplete(note("b complete")).OnKill(note("b kill"));
+    TweenScale(mover, 2.0f, 0.5f).OnComplete(note("b complete")).OnKill(note("b kill"));
     Frames(29);
     log.clear();
     Frames(1);
@@ -423,7 +424,8 @@ TEST_F(TweenTest, CallbackOrderWithinAFrameAndTweensStartedByCallbacksWaitForThe
 
 TEST_F(TweenTest, PauseResumeCompleteAndRestartAKeptTween) {
     int completed = 0;
-    Tween t = DOMove(mover, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).SetAutoKill(false).OnComplete([&] { ++completed; });
+    Tween t =
+        TweenMove(mover, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).SetAutoKill(false).OnComplete([&] { ++completed; });
     Frames(30);
     t.Pause();
     EXPECT_FALSE(t.IsPlaying());
@@ -447,7 +449,7 @@ TEST_F(TweenTest, PauseResumeCompleteAndRestartAKeptTween) {
 TEST_F(TweenTest, ACallbackMayReplaceItselfAndRestartItsTween) {
     std::vector<std::string> log;
     const std::string second(64, 'b');  // too long for std::function's inline buffer: the callback lives on the heap
-    Tween t = DOMove(mover, {1, 0, 0}, 0.25f).SetAutoKill(false);
+    Tween t = TweenMove(mover, {1, 0, 0}, 0.25f).SetAutoKill(false);
     t.OnComplete([&log, &t, second] {
         log.push_back("first");
         t.OnComplete([&log, second] { log.push_back(second); });
@@ -476,10 +478,10 @@ TEST_F(TweenTest, PropertyShortcutsFindFieldsOrAccessorsAndKillByTheirObject) {
     FakeGraphic& graphic = GameObject::Create("Icon").AddComponent<FakeGraphic>();
     FakeMesh& mesh = GameObject::Create("Arrow").AddComponent<FakeMesh>();
     FakeGroup group;
-    DOFillAmount(image, 0.75f, 0.25f).SetEase(Ease::InExpo);
-    DOFade(group, 0.0f, 0.5f);
-    DOFade(graphic, 0.0f, 0.5f);
-    DOBlendShapeWeight(mesh, 0, 100.0f, 1.0f).SetLoops(-1, LoopType::Yoyo);
+    TweenFillAmount(image, 0.75f, 0.25f).SetEase(Ease::InExpo);
+    TweenFade(group, 0.0f, 0.5f);
+    TweenFade(graphic, 0.0f, 0.5f);
+    TweenBlendShapeWeight(mesh, 0, 100.0f, 1.0f).SetLoops(-1, LoopType::Yoyo);
     Frames(15);
     EXPECT_EQ(image.fillAmount(), 0.75f);
     Frames(15);
@@ -490,18 +492,18 @@ TEST_F(TweenTest, PropertyShortcutsFindFieldsOrAccessorsAndKillByTheirObject) {
     EXPECT_EQ(mesh.weights[1], 0.0f);
     Frames(15);
     EXPECT_LT(mesh.weights[0], 100.0f);  // on its way back
-    EXPECT_EQ(DOKill(mesh), 1);
-    DOFillAmount(image, 0.0f, 1.0f);
-    EXPECT_EQ(DOTween::Kill(image), 1);
-    DOFade(group, 1.0f, 1.0f);
-    EXPECT_EQ(DOTween::Kill(&group), 1);
+    EXPECT_EQ(KillTweens(mesh), 1);
+    TweenFillAmount(image, 0.0f, 1.0f);
+    EXPECT_EQ(Tweens::Kill(image), 1);
+    TweenFade(group, 1.0f, 1.0f);
+    EXPECT_EQ(Tweens::Kill(&group), 1);
 }
 
 TEST_F(TweenTest, AFailingCallbackIsLoggedAndTheOtherTweensGoOn) {
     Debug::SetPrintToStderr(false);
     LogCapture log;
-    DOVirtual::DelayedCall(0.1f, [] { throw std::runtime_error("boom"); });
-    DOMove(mover, {1, 0, 0}, 0.5f);
+    ValueTweens::DelayedCall(0.1f, [] { throw std::runtime_error("boom"); });
+    TweenMove(mover, {1, 0, 0}, 0.5f);
     Frames(30);
     Debug::SetPrintToStderr(true);
     EXPECT_TRUE(log.Contains(LogType::Exception, "boom"));

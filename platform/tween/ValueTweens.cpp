@@ -1,8 +1,8 @@
-#include "platform/tween/DOVirtual.h"
+#include "platform/tween/ValueTweens.h"
 
 namespace platform {
 
-Tween DOVirtual::DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale) {
+Tween ValueTweens::DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale) {
     TweenRecord& r = TweenManager::Current().Create(TweenKind::Callback, 0.0f);
     r.delay = delay > 0.0f ? delay : 0.0f;
     r.unscaled = ignoreTimeScale;

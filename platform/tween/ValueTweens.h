@@ -8,7 +8,7 @@
 
 namespace platform {
 
-struct DOVirtual {
+struct ValueTweens {
     // A value from `from` to `to` over `duration` seconds, handed to `onVirtualUpdate` at every step.
     template <class F>
     requires std::invocable<F&, float>

@@ -3,19 +3,19 @@
 // enabled surfaces, named areas and their masks, and the agents' avoidance look-ahead.
 #include <string_view>
 
-#include "platform/navigation/NavMeshHit.h"
+#include "platform/navigation/NavHit.h"
 
 namespace platform {
 
-struct NavMesh {
+struct Navigation {
     static constexpr int AllAreas = -1;
 
     // The nearest point on any enabled surface within `maxDistance` (world units) of `sourcePosition` whose area
     // is in `areaMask` (1 << GetAreaFromName("Map"), or AllAreas). False when there is none; `hit.position` is
     // then the point asked for.
-    static bool SamplePosition(Vector3 sourcePosition, float maxDistance, int areaMask, NavMeshHit& hit);
+    static bool SamplePosition(Vector3 sourcePosition, float maxDistance, int areaMask, NavHit& hit);
     // The same with the engine's argument order.
-    static bool SamplePosition(Vector3 sourcePosition, NavMeshHit& hit, float maxDistance, int areaMask) {
+    static bool SamplePosition(Vector3 sourcePosition, NavHit& hit, float maxDistance, int areaMask) {
         return SamplePosition(sourcePosition, maxDistance, areaMask, hit);
     }
 

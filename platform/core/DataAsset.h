@@ -5,9 +5,9 @@
 
 namespace platform {
 
-class ScriptableObject : public Object {
+class DataAsset : public Object {
 public:
-    ~ScriptableObject() override = default;
+    ~DataAsset() override = default;
     // Called once every asset of the content has been read (references resolved).
     virtual void OnLoaded() {}
 };

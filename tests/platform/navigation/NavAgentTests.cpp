@@ -4,7 +4,7 @@
 
 #include "NavTestWorld.h"
 #include "platform/core/Debug.h"
-#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/Navigation.h"
 
 namespace platform {
 namespace {
@@ -13,15 +13,15 @@ using test::BakeLayer;
 using test::Block;
 using test::SpawnAgent;
 
-class NavMeshAgentTest : public ::testing::Test {
+class NavAgentTest : public ::testing::Test {
 protected:
     void SetUp() override { Debug::SetPrintToStderr(false); }
     EngineContext ctx;
 };
 
-TEST_F(NavMeshAgentTest, VelocitySteeredAgentSlidesAlongTheEdge) {
+TEST_F(NavAgentTest, VelocitySteeredAgentSlidesAlongTheEdge) {
     BakeLayer("Level: 1", {0, -0.5f, 0});  // walkable top at 0, from about -7.25 to 7.25
-    NavMeshAgent& player = SpawnAgent({-4, 0, 5});
+    NavAgent& player = SpawnAgent({-4, 0, 5});
     player.speed = 0;  // steered by velocity only, as the player is
     Vector3 push = Vector3(1, 0, 1).normalized() * 6.0f;
     float edgeZ = -100;
@@ -29,8 +29,9 @@ TEST_F(NavMeshAgentTest, VelocitySteeredAgentSlidesAlongTheEdge) {
         player.SetVelocity(push);
         ctx.RunFrame();
         Vector3 p = player.transform().position();
-        NavMeshHit hit;
-        ASSERT_TRUE(NavMesh::SamplePosition(p, 0.01f, NavMesh::AllAreas, hit)) << "left the mesh at frame " << frame;
+        NavHit hit;
+        ASSERT_TRUE(Navigation::SamplePosition(p, 0.01f, Navigation::AllAreas, hit))
+            << "left the mesh at frame " << frame;
         edgeZ = std::max(edgeZ, p.z);
     }
     Vector3 end = player.transform().position();
@@ -50,15 +51,15 @@ struct ArrivalCase {
     float stoppingDistance;
 };
 
-class ArrivalTest : public NavMeshAgentTest, public ::testing::WithParamInterface<ArrivalCase> {};
+class ArrivalTest : public NavAgentTest, public ::testing::WithParamInterface<ArrivalCase> {};
 
 TEST_P(ArrivalTest, ArrivesAlongTheMeshAndReportsRemainingDistance) {
     const float stop = GetParam().stoppingDistance;
     GameObject& world = GameObject::Create("World");
     Block(world.transform(), {0, -0.5f, 0}, {30, 1, 30});
     Block(world.transform(), {0, 1, 0}, {1, 2, 16});  // a wall between start and goal
-    world.AddComponent<NavMeshSurface>().BuildNavMesh();
-    NavMeshAgent& agent = SpawnAgent({-8, 0, 0});
+    world.AddComponent<NavSurface>().BuildNavMesh();
+    NavAgent& agent = SpawnAgent({-8, 0, 0});
     agent.stoppingDistance = stop;
     const Vector3 goal{8, 0, 0};
 
@@ -102,9 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ArrivalTest,
                          ::testing::Values(ArrivalCase{"OnTheSpot", 0.0f}, ArrivalCase{"StoppingDistance", 2.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(NavMeshAgentTest, StopResumeWarpAndTeleports) {
+TEST_F(NavAgentTest, StopResumeWarpAndTeleports) {
     BakeLayer("Level", {0, -0.5f, 0});
-    NavMeshAgent& agent = SpawnAgent({-5, 0, 0});
+    NavAgent& agent = SpawnAgent({-5, 0, 0});
     ASSERT_TRUE(agent.SetDestination({5, 0, 0}));
     ctx.RunFrames(20);
     agent.Stop();
@@ -136,32 +137,32 @@ TEST_F(NavMeshAgentTest, StopResumeWarpAndTeleports) {
     EXPECT_LT(Vector3::Distance(agent.transform().position(), {4, 0, 4}), 0.02f);
 }
 
-TEST_F(NavMeshAgentTest, AgentEnabledBeforeAnyMeshBindsQuietlyOnceOneIsBaked) {
+TEST_F(NavAgentTest, AgentEnabledBeforeAnyMeshBindsQuietlyOnceOneIsBaked) {
     LogCapture log;
-    NavMeshAgent& early = SpawnAgent({0, 0, 0});
-    EXPECT_FALSE(early.isOnNavMesh());
+    NavAgent& early = SpawnAgent({0, 0, 0});
+    EXPECT_FALSE(early.isOnSurface());
     EXPECT_FALSE(log.Contains("not close enough")) << "no mesh at all yet is not the agent's fault";
     BakeLayer("Level", {0, -0.5f, 0});
     ctx.RunFrame();
-    EXPECT_TRUE(early.isOnNavMesh());
+    EXPECT_TRUE(early.isOnSurface());
 
-    NavMeshAgent& stray = SpawnAgent({60, 0, 0});
-    EXPECT_FALSE(stray.isOnNavMesh());
+    NavAgent& stray = SpawnAgent({60, 0, 0});
+    EXPECT_FALSE(stray.isOnSurface());
     EXPECT_TRUE(log.Contains(LogType::Warning, "not close enough")) << "far from an existing mesh still warns";
 }
 
-TEST_F(NavMeshAgentTest, AgentsOnDifferentSurfacesWalkAtOnceAndGiveWay) {
+TEST_F(NavAgentTest, AgentsOnDifferentSurfacesWalkAtOnceAndGiveWay) {
     BakeLayer("Site", {0, -3.5f, 0});  // a dig site's layer, 3 below ...
     GameObject& world = GameObject::Create("World");
     Block(world.transform(), {40, -0.5f, 0}, {20, 1, 20});  // ... and the world's ground beside it
-    world.AddComponent<NavMeshSurface>().BuildNavMesh();
-    NavMesh::SetAvoidancePredictionTime(0.5f);
-    EXPECT_FLOAT_EQ(NavMesh::avoidancePredictionTime(), 0.5f);
+    world.AddComponent<NavSurface>().BuildNavMesh();
+    Navigation::SetAvoidancePredictionTime(0.5f);
+    EXPECT_FLOAT_EQ(Navigation::avoidancePredictionTime(), 0.5f);
 
-    NavMeshAgent& digger = SpawnAgent({-5, -3, 0});
+    NavAgent& digger = SpawnAgent({-5, -3, 0});
     // Two walkers head straight at each other on the ground.
-    NavMeshAgent& east = SpawnAgent({33, 0, 0});
-    NavMeshAgent& west = SpawnAgent({47, 0, 0});
+    NavAgent& east = SpawnAgent({33, 0, 0});
+    NavAgent& west = SpawnAgent({47, 0, 0});
     ASSERT_TRUE(digger.SetDestination({5, -3, 5}));
     ASSERT_TRUE(east.SetDestination({47, 0, 0}));
     ASSERT_TRUE(west.SetDestination({33, 0, 0}));

@@ -1,4 +1,4 @@
-#include "platform/navigation/NavMeshData.h"
+#include "platform/navigation/NavData.h"
 
 #include <atomic>
 
@@ -11,17 +11,17 @@ namespace {
 std::atomic<int> g_nextId{1};  // process-wide by nature: ids only need to differ between bakes
 }
 
-NavMeshData::NavMeshData(dtNavMesh* mesh, Bounds bounds)
+NavData::NavData(dtNavMesh* mesh, Bounds bounds)
     : mesh_(mesh), query_(dtAllocNavMeshQuery()), bounds_(bounds), id_(g_nextId++) {
     query_->init(mesh_, 4096);
 }
 
-NavMeshData::~NavMeshData() {
+NavData::~NavData() {
     dtFreeNavMeshQuery(query_);
     dtFreeNavMesh(mesh_);
 }
 
-int NavMeshData::polygonCount() const {
+int NavData::polygonCount() const {
     int count = 0;
     const dtNavMesh* m = mesh_;
     for (int i = 0; i < m->getMaxTiles(); ++i)
@@ -29,7 +29,7 @@ int NavMeshData::polygonCount() const {
     return count;
 }
 
-int NavMeshData::tileCount() const {
+int NavData::tileCount() const {
     int count = 0;
     const dtNavMesh* m = mesh_;
     for (int i = 0; i < m->getMaxTiles(); ++i)
@@ -37,8 +37,8 @@ int NavMeshData::tileCount() const {
     return count;
 }
 
-bool NavMeshData::FindNearest(const float* point, const float* halfExtents, const dtQueryFilter& filter,
-                              uint64_t& polyRef, float* nearest) const {
+bool NavData::FindNearest(const float* point, const float* halfExtents, const dtQueryFilter& filter, uint64_t& polyRef,
+                          float* nearest) const {
     dtPolyRef ref = 0;
     if (dtStatusFailed(query_->findNearestPoly(point, halfExtents, &filter, &ref, nearest)) || !ref) return false;
     polyRef = ref;

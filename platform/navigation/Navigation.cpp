@@ -1,4 +1,4 @@
-#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/Navigation.h"
 
 #include <algorithm>
 
@@ -7,19 +7,19 @@
 
 namespace platform {
 
-bool NavMesh::SamplePosition(Vector3 sourcePosition, float maxDistance, int areaMask, NavMeshHit& hit) {
+bool Navigation::SamplePosition(Vector3 sourcePosition, float maxDistance, int areaMask, NavHit& hit) {
     return EngineContext::Current().Get<NavigationWorld>().SamplePosition(sourcePosition, maxDistance, areaMask, hit);
 }
 
-int NavMesh::GetAreaFromName(std::string_view name) {
+int Navigation::GetAreaFromName(std::string_view name) {
     return EngineContext::Current().Get<NavigationWorld>().GetAreaFromName(name);
 }
 
-float NavMesh::avoidancePredictionTime() {
+float Navigation::avoidancePredictionTime() {
     return EngineContext::Current().Get<NavigationWorld>().avoidancePredictionTime;
 }
 
-void NavMesh::SetAvoidancePredictionTime(float seconds) {
+void Navigation::SetAvoidancePredictionTime(float seconds) {
     EngineContext::Current().Get<NavigationWorld>().avoidancePredictionTime = std::max(seconds, 0.01f);
 }
 

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/navigation/NavMeshBuildSettings.h"
-#include "platform/navigation/NavMeshBuildSource.h"
-#include "platform/navigation/NavMeshData.h"
+#include "platform/navigation/NavBuildSettings.h"
+#include "platform/navigation/NavBuildSource.h"
+#include "platform/navigation/NavData.h"
 
 namespace platform {
 
-class NavMeshBuilder {
+class NavBuilder {
 public:
     // Null (and `error` set) when nothing walkable came out or Recast failed.
-    static std::unique_ptr<NavMeshData> Build(const NavMeshBuildSettings& settings,
-                                              const std::vector<NavMeshBuildSource>& sources, std::string* error);
+    static std::unique_ptr<NavData> Build(const NavBuildSettings& settings, const std::vector<NavBuildSource>& sources,
+                                          std::string* error);
 };
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 //
 // Paths are planned at once inside SetDestination (nearby re-targets just move the end of the current path), so
 // `pathPending` reads false and `remainingDistance` is right straight after the call. Agents steer around each other
-// over `NavMesh::avoidancePredictionTime` seconds ahead; an agent whose velocity is set by code is avoided by the
+// over `Navigation::avoidancePredictionTime` seconds ahead; an agent whose velocity is set by code is avoided by the
 // others but does not avoid them.
 #include <cstdint>
 #include <memory>
@@ -17,7 +17,7 @@
 
 namespace platform {
 
-class NavMeshData;
+class NavData;
 
 enum class ObstacleAvoidanceType {
     NoObstacleAvoidance = 0,
@@ -27,10 +27,10 @@ enum class ObstacleAvoidanceType {
     HighQualityObstacleAvoidance = 4,
 };
 
-class NavMeshAgent : public Component {
+class NavAgent : public Component {
 public:
-    NavMeshAgent();
-    ~NavMeshAgent() override;
+    NavAgent();
+    ~NavAgent() override;
 
     float speed = 3.5f;             // world units per second, >= 0: top speed along a path
     float angularSpeed = 120.0f;    // degrees per second, >= 0: how fast the object turns to where it walks
@@ -40,7 +40,7 @@ public:
     float radius = 0.5f;            // world units, > 0: for avoidance and for finding the mesh
     float height = 2.0f;            // world units, > 0
     float baseOffset = 0.0f;        // world units: the object stands this far above the mesh point
-    int areaMask = -1;              // areas the agent may walk (NavMesh::AllAreas)
+    int areaMask = -1;              // areas the agent may walk (Navigation::AllAreas)
     ObstacleAvoidanceType obstacleAvoidanceType = ObstacleAvoidanceType::HighQualityObstacleAvoidance;
     int avoidancePriority = 50;  // 0..99; an agent ignores agents with a larger (less important) number
     bool updatePosition = true;  // the agent moves its object
@@ -75,7 +75,7 @@ public:
     void SetIsStopped(bool stopped) { isStopped_ = stopped; }
     void Stop() { SetIsStopped(true); }
     void Resume() { SetIsStopped(false); }
-    bool isOnNavMesh() const;
+    bool isOnSurface() const;
 
 protected:
     void OnEnable() override;
@@ -92,7 +92,7 @@ private:
     bool Plan(Vector3 target);
     void Place(Vector3 meshPoint, uint64_t poly);
     // Moves along the surface towards `to` without leaving it (sliding along edges), following its height.
-    void SlideAlongSurface(NavMeshData& data, Vector3 to);
+    void SlideAlongSurface(NavData& data, Vector3 to);
     void WriteTransform(float deltaTime);
     bool CanAvoid() const;
     float ComputeRemaining() const;

@@ -1,4 +1,4 @@
-#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavAgent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/navigation/NavMeshData.h"
+#include "platform/navigation/NavData.h"
 #include "platform/navigation/NavigationWorld.h"
 
 namespace platform {
@@ -32,7 +32,7 @@ float FlatDistance(Vector3 a, Vector3 b) { return Flat(a - b).magnitude(); }
 
 }  // namespace
 
-struct NavMeshAgent::State {
+struct NavAgent::State {
     dtPathCorridor corridor;
     dtQueryFilter filter;
     dtPolyRef poly = 0;
@@ -43,14 +43,14 @@ struct NavMeshAgent::State {
     State() { corridor.init(kMaxPath); }
 };
 
-NavMeshAgent::NavMeshAgent() : state_(std::make_unique<State>()) {}
+NavAgent::NavAgent() : state_(std::make_unique<State>()) {}
 
-NavMeshAgent::~NavMeshAgent() {
+NavAgent::~NavAgent() {
     if (EngineContext* ctx = EngineContext::TryCurrent())
         if (auto* world = ctx->Find<NavigationWorld>()) world->RemoveAgent(*this);
 }
 
-void NavMeshAgent::OnEnable() {
+void NavAgent::OnEnable() {
     NavigationWorld& world = World();
     world.AddAgent(*this);
     seenVersion_ = world.version();
@@ -60,7 +60,7 @@ void NavMeshAgent::OnEnable() {
     if (Bind(transform().position() - Vector3(0, baseOffset, 0), world.hasData())) WriteTransform(0.0f);
 }
 
-void NavMeshAgent::OnDisable() {
+void NavAgent::OnDisable() {
     if (auto* world = EngineContext::Current().Find<NavigationWorld>()) world->RemoveAgent(*this);
     dataId_ = 0;
     state_->poly = 0;
@@ -69,15 +69,15 @@ void NavMeshAgent::OnDisable() {
     velocity_ = desired_ = Vector3::zero();
 }
 
-bool NavMeshAgent::isOnNavMesh() const { return isActiveAndEnabled() && dataId_ && World().FindData(dataId_); }
+bool NavAgent::isOnSurface() const { return isActiveAndEnabled() && dataId_ && World().FindData(dataId_); }
 
-bool NavMeshAgent::Locate(Vector3 near, int& dataId, uint64_t& poly, Vector3& point) const {
+bool NavAgent::Locate(Vector3 near, int& dataId, uint64_t& poly, Vector3& point) const {
     float across = std::max(1.0f, radius * 2.0f);
     state_->filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
     return World().FindNearest(near, {across, std::max(2.0f, height), across}, state_->filter, dataId, poly, point);
 }
 
-void NavMeshAgent::SlideAlongSurface(NavMeshData& data, Vector3 target) {
+void NavAgent::SlideAlongSurface(NavData& data, Vector3 target) {
     State& s = *state_;
     float from[3] = {position_.x, position_.y, position_.z};
     float to[3] = {target.x, target.y, target.z};
@@ -93,7 +93,7 @@ void NavMeshAgent::SlideAlongSurface(NavMeshData& data, Vector3 target) {
     }
 }
 
-void NavMeshAgent::Place(Vector3 meshPoint, uint64_t poly) {
+void NavAgent::Place(Vector3 meshPoint, uint64_t poly) {
     position_ = meshPoint;
     state_->poly = static_cast<dtPolyRef>(poly);
     float p[3] = {meshPoint.x, meshPoint.y, meshPoint.z};
@@ -101,14 +101,15 @@ void NavMeshAgent::Place(Vector3 meshPoint, uint64_t poly) {
     remainingValid_ = false;
 }
 
-bool NavMeshAgent::Bind(Vector3 near, bool logFailure) {
+bool NavAgent::Bind(Vector3 near, bool logFailure) {
     int id = 0;
     uint64_t poly = 0;
     Vector3 point;
     if (!Locate(near, id, poly, point)) {
         dataId_ = 0;
         state_->poly = 0;
-        if (logFailure) Debug::LogWarning("Failed to create agent because it is not close enough to the NavMesh", this);
+        if (logFailure)
+            Debug::LogWarning("Failed to create agent because it is not close enough to the Navigation", this);
         return false;
     }
     dataId_ = id;
@@ -116,19 +117,19 @@ bool NavMeshAgent::Bind(Vector3 near, bool logFailure) {
     return true;
 }
 
-bool NavMeshAgent::SetDestination(Vector3 target) {
-    if (!isOnNavMesh()) {
-        Debug::LogError("\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh.",
-                        this);
+bool NavAgent::SetDestination(Vector3 target) {
+    if (!isOnSurface()) {
+        Debug::LogError(
+            "\"SetDestination\" can only be called on an active agent that has been placed on a Navigation.", this);
         return false;
     }
     return Plan(target);
 }
 
-Vector3 NavMeshAgent::destination() const { return hasPath_ ? destination_ : position_; }
+Vector3 NavAgent::destination() const { return hasPath_ ? destination_ : position_; }
 
-bool NavMeshAgent::Plan(Vector3 target) {
-    NavMeshData* data = World().FindData(dataId_);
+bool NavAgent::Plan(Vector3 target) {
+    NavData* data = World().FindData(dataId_);
     if (!data) return false;
     dtNavMeshQuery* query = data->query();
     State& s = *state_;
@@ -166,13 +167,13 @@ bool NavMeshAgent::Plan(Vector3 target) {
     return true;
 }
 
-void NavMeshAgent::ResetPath() {
+void NavAgent::ResetPath() {
     hasPath_ = false;
     remainingValid_ = false;
     if (state_->poly) Place(position_, state_->poly);
 }
 
-bool NavMeshAgent::Warp(Vector3 position) {
+bool NavAgent::Warp(Vector3 position) {
     int id = 0;
     uint64_t poly = 0;
     Vector3 point;
@@ -191,8 +192,8 @@ bool NavMeshAgent::Warp(Vector3 position) {
     return true;
 }
 
-void NavMeshAgent::Move(Vector3 offset) {
-    NavMeshData* data = isOnNavMesh() ? World().FindData(dataId_) : nullptr;
+void NavAgent::Move(Vector3 offset) {
+    NavData* data = isOnSurface() ? World().FindData(dataId_) : nullptr;
     if (!data) return;
     State& s = *state_;
     float to[3] = {position_.x + offset.x, position_.y + offset.y, position_.z + offset.z};
@@ -207,13 +208,13 @@ void NavMeshAgent::Move(Vector3 offset) {
     WriteTransform(0.0f);
 }
 
-void NavMeshAgent::SetVelocity(Vector3 v) {
+void NavAgent::SetVelocity(Vector3 v) {
     velocity_ = Flat(v);
     velocitySet_ = true;
 }
 
-Vector3 NavMeshAgent::steeringTarget() const {
-    NavMeshData* data = hasPath_ ? World().FindData(dataId_) : nullptr;
+Vector3 NavAgent::steeringTarget() const {
+    NavData* data = hasPath_ ? World().FindData(dataId_) : nullptr;
     if (!data) return position_;
     float corners[3 * kCornersNear];
     unsigned char flags[kCornersNear];
@@ -223,7 +224,7 @@ Vector3 NavMeshAgent::steeringTarget() const {
     return FromArray(corners);
 }
 
-float NavMeshAgent::remainingDistance() const {
+float NavAgent::remainingDistance() const {
     if (!hasPath_) return 0.0f;
     if (!remainingValid_) {
         remaining_ = ComputeRemaining();
@@ -232,8 +233,8 @@ float NavMeshAgent::remainingDistance() const {
     return remaining_;
 }
 
-float NavMeshAgent::ComputeRemaining() const {
-    NavMeshData* data = World().FindData(dataId_);
+float NavAgent::ComputeRemaining() const {
+    NavData* data = World().FindData(dataId_);
     if (!data) return 0.0f;
     constexpr int kCorners = 16;
     float corners[3 * kCorners];
@@ -252,12 +253,12 @@ float NavMeshAgent::ComputeRemaining() const {
     return total;
 }
 
-bool NavMeshAgent::CanAvoid() const {
+bool NavAgent::CanAvoid() const {
     return obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance && !velocitySet_ && hasPath_ &&
            !isStopped_;
 }
 
-void NavMeshAgent::PrepareMove() {
+void NavAgent::PrepareMove() {
     NavigationWorld& world = World();
     State& s = *state_;
     if (seenVersion_ != world.version()) {
@@ -292,7 +293,7 @@ void NavMeshAgent::PrepareMove() {
     }
     if (!hasPath_ || isStopped_) return;
 
-    NavMeshData* data = world.FindData(dataId_);
+    NavData* data = world.FindData(dataId_);
     constexpr int kCorners = kCornersNear;
     float corners[3 * kCorners];
     unsigned char flags[kCorners];
@@ -325,8 +326,8 @@ void NavMeshAgent::PrepareMove() {
     desired_ = dir * wanted;
 }
 
-void NavMeshAgent::Integrate(float deltaTime) {
-    NavMeshData* data = dataId_ ? World().FindData(dataId_) : nullptr;
+void NavAgent::Integrate(float deltaTime) {
+    NavData* data = dataId_ ? World().FindData(dataId_) : nullptr;
     if (!data) return;
     State& s = *state_;
     if (!velocitySet_) velocity_ = Vector3::MoveTowards(velocity_, desired_, std::max(acceleration, 0.0f) * deltaTime);
@@ -373,7 +374,7 @@ void NavMeshAgent::Integrate(float deltaTime) {
     WriteTransform(deltaTime);
 }
 
-void NavMeshAgent::WriteTransform(float deltaTime) {
+void NavAgent::WriteTransform(float deltaTime) {
     Transform& t = transform();
     if (updateRotation && deltaTime > 0 && velocity_.sqrMagnitude() > 1e-4f) {
         Quaternion goal = Quaternion::LookRotation(velocity_);
@@ -389,7 +390,6 @@ void NavMeshAgent::WriteTransform(float deltaTime) {
 
 }  // namespace platform
 
-DUNMERE_COMPONENT(platform::NavMeshAgent, FIELD(speed), FIELD(angularSpeed), FIELD(acceleration),
-                  FIELD(stoppingDistance), FIELD(autoBraking), FIELD(radius), FIELD(height), FIELD(baseOffset),
-                  FIELD(areaMask), FIELD(obstacleAvoidanceType), FIELD(avoidancePriority), FIELD(updatePosition),
-                  FIELD(updateRotation));
+DUNMERE_COMPONENT(platform::NavAgent, FIELD(speed), FIELD(angularSpeed), FIELD(acceleration), FIELD(stoppingDistance),
+                  FIELD(autoBraking), FIELD(radius), FIELD(height), FIELD(baseOffset), FIELD(areaMask),
+                  FIELD(obstacleAvoidanceType), FIELD(avoidancePriority), FIELD(updatePosition), FIELD(updateRotation));

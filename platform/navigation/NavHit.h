@@ -4,7 +4,7 @@
 
 namespace platform {
 
-struct NavMeshHit {
+struct NavHit {
     Vector3 position;                  // the point on the mesh
     Vector3 normal;                    // up for the walkable surfaces baked here
     float distance = Mathf::Infinity;  // from the query point, world units

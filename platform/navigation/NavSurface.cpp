@@ -1,4 +1,4 @@
-#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavSurface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +9,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/navigation/NavMeshAgent.h"
-#include "platform/navigation/NavMeshBuilder.h"
-#include "platform/navigation/NavMeshData.h"
-#include "platform/navigation/NavMeshModifier.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavBuilder.h"
+#include "platform/navigation/NavData.h"
+#include "platform/navigation/NavModifier.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/Collider.h"
 
@@ -21,25 +21,25 @@ namespace platform {
 namespace {
 
 // The modifier that governs a collider: its own object's, else the nearest ancestor's that applies to children.
-const NavMeshModifier* ModifierFor(const Collider& c) {
+const NavModifier* ModifierFor(const Collider& c) {
     bool own = true;
     for (const Transform* t = &c.transform(); t; t = t->parent(), own = false)
-        if (auto* m = t->gameObject().GetComponent<NavMeshModifier>(); m && m->isActiveAndEnabled())
+        if (auto* m = t->gameObject().GetComponent<NavModifier>(); m && m->isActiveAndEnabled())
             if (own || m->applyToChildren) return m;
     return nullptr;
 }
 
 }  // namespace
 
-NavMeshSurface::NavMeshSurface() = default;
+NavSurface::NavSurface() = default;
 
-NavMeshSurface::~NavMeshSurface() {
+NavSurface::~NavSurface() {
     if (EngineContext* ctx = EngineContext::TryCurrent())
         if (auto* world = ctx->Find<NavigationWorld>()) world->RemoveData(*this);
 }
 
-NavMeshBuildSettings NavMeshSurface::BuildSettings() const {
-    NavMeshBuildSettings s;
+NavBuildSettings NavSurface::BuildSettings() const {
+    NavBuildSettings s;
     s.agentRadius = std::max(agentRadius, 0.01f);
     s.agentHeight = std::max(agentHeight, 0.05f);
     s.agentClimb = std::max(agentClimb, 0.0f);
@@ -50,7 +50,7 @@ NavMeshBuildSettings NavMeshSurface::BuildSettings() const {
     return s;
 }
 
-void NavMeshSurface::BuildNavMesh() {
+void NavSurface::BuildNavMesh() {
     std::vector<Collider*> colliders;
     if (collectObjects == CollectObjects::Children) {
         gameObject().GetComponentsInChildren<Collider>(colliders, false);
@@ -65,17 +65,17 @@ void NavMeshSurface::BuildNavMesh() {
                                     Vector3::Scale(size, transform().lossyScale()) * 0.5f, transform().rotation())
                      .bounds();
     }
-    std::vector<NavMeshBuildSource> sources;
+    std::vector<NavBuildSource> sources;
     sources.reserve(colliders.size());
     for (Collider* c : colliders) {
         if (!c->isActiveAndEnabled() || c->isTrigger) continue;
         GameObject& go = c->gameObject();
         if (!(layerMask & (1 << (go.layer & 31)))) continue;
-        if (ignoreNavMeshAgent && go.GetComponent<NavMeshAgent>()) continue;
-        NavMeshBuildSource src;
+        if (ignoreNavMeshAgent && go.GetComponent<NavAgent>()) continue;
+        NavBuildSource src;
         src.shape = c->WorldShape();
         src.area = defaultArea;
-        if (const NavMeshModifier* m = ModifierFor(*c)) {
+        if (const NavModifier* m = ModifierFor(*c)) {
             if (m->ignoreFromBuild) continue;
             if (m->overrideArea) src.area = m->area;
         }
@@ -87,12 +87,12 @@ void NavMeshSurface::BuildNavMesh() {
     }
 
     std::string error;
-    std::unique_ptr<NavMeshData> baked;
+    std::unique_ptr<NavData> baked;
     if (!sources.empty())
-        baked = NavMeshBuilder::Build(BuildSettings(), sources, &error);
+        baked = NavBuilder::Build(BuildSettings(), sources, &error);
     else
         error = "no colliders to bake";
-    if (!baked) Debug::LogWarning("NavMeshSurface '" + gameObject().name() + "': " + error, this);
+    if (!baked) Debug::LogWarning("NavSurface '" + gameObject().name() + "': " + error, this);
 
     // The old mesh leaves use before it is freed; agents on it move to the new one at their next step.
     auto& world = EngineContext::Current().Get<NavigationWorld>();
@@ -101,22 +101,22 @@ void NavMeshSurface::BuildNavMesh() {
     if (data_ && isActiveAndEnabled()) world.AddData(*this, *data_);
 }
 
-void NavMeshSurface::RemoveData() {
+void NavSurface::RemoveData() {
     if (auto* world = EngineContext::Current().Find<NavigationWorld>()) world->RemoveData(*this);
     data_.reset();
 }
 
-void NavMeshSurface::OnEnable() {
+void NavSurface::OnEnable() {
     if (data_) EngineContext::Current().Get<NavigationWorld>().AddData(*this, *data_);
 }
 
-void NavMeshSurface::OnDisable() {
+void NavSurface::OnDisable() {
     if (auto* world = EngineContext::Current().Find<NavigationWorld>()) world->RemoveData(*this);
 }
 
 }  // namespace platform
 
-DUNMERE_COMPONENT(platform::NavMeshSurface, FIELD(collectObjects), FIELD(size), FIELD(center), FIELD(layerMask),
+DUNMERE_COMPONENT(platform::NavSurface, FIELD(collectObjects), FIELD(size), FIELD(center), FIELD(layerMask),
                   FIELD(defaultArea), FIELD(ignoreNavMeshAgent), FIELD(agentRadius), FIELD(agentHeight),
                   FIELD(agentClimb), FIELD(agentSlope), FIELD(overrideVoxelSize), FIELD(voxelSize),
                   FIELD(overrideTileSize), FIELD(tileSize));

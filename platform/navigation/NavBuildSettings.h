@@ -2,7 +2,7 @@
 // Settings of one navigation-mesh bake: the agent it is made for and the resolution of the voxel grid.
 namespace platform {
 
-struct NavMeshBuildSettings {
+struct NavBuildSettings {
     float agentRadius = 0.5f;    // world units, > 0: walkable area keeps this far from edges and walls
     float agentHeight = 2.0f;    // world units, > 0: the clearance a walkable place needs
     float agentClimb = 0.4f;     // world units, >= 0: the highest step walked up or down

@@ -1,4 +1,4 @@
-#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/BlendShapeRenderer.h"
 
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -6,36 +6,36 @@
 namespace platform {
 
 // Out of line, so that using the class links this file and its field table with it.
-SkinnedMeshRenderer::~SkinnedMeshRenderer() = default;
+BlendShapeRenderer::~BlendShapeRenderer() = default;
 
-int SkinnedMeshRenderer::blendShapeCount() const {
+int BlendShapeRenderer::blendShapeCount() const {
     int count = sharedMesh().blendShapeCount();
     return count > 0 ? count : kMaxStandInShapes;
 }
 
-bool SkinnedMeshRenderer::CheckIndex(int index) const {
+bool BlendShapeRenderer::CheckIndex(int index) const {
     if (index >= 0 && index < blendShapeCount()) return true;
-    Debug::LogError("SkinnedMeshRenderer on '" + gameObject().name() + "': blend shape index " + std::to_string(index) +
+    Debug::LogError("BlendShapeRenderer on '" + gameObject().name() + "': blend shape index " + std::to_string(index) +
                         " is out of bounds (size=" + std::to_string(blendShapeCount()) + ")",
                     this);
     return false;
 }
 
-float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
+float BlendShapeRenderer::GetBlendShapeWeight(int index) const {
     if (!CheckIndex(index)) return 0.0f;
     auto i = static_cast<std::size_t>(index);
     return i < weights_.size() ? weights_[i] : 0.0f;
 }
 
-void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
+void BlendShapeRenderer::SetBlendShapeWeight(int index, float weight) {
     if (!CheckIndex(index)) return;
     auto i = static_cast<std::size_t>(index);
     if (weights_.size() <= i) weights_.resize(i + 1, 0.0f);
     weights_[i] = weight;
 }
 
-std::vector<FieldInfo> SkinnedMeshRenderer::SerialisedFields() {
-    using Self = SkinnedMeshRenderer;
+std::vector<FieldInfo> BlendShapeRenderer::SerialisedFields() {
+    using Self = BlendShapeRenderer;
     std::vector<FieldInfo> fields = RendererFields<Self>();
     fields.push_back(FIELD_AS("blendShapeWeights", weights_));
     return fields;
@@ -44,6 +44,6 @@ std::vector<FieldInfo> SkinnedMeshRenderer::SerialisedFields() {
 }  // namespace platform
 
 namespace {
-const bool kSkinnedMeshRendererRegistered = platform::RegisterComponentType<platform::SkinnedMeshRenderer>(
-    "platform::SkinnedMeshRenderer", platform::SkinnedMeshRenderer::SerialisedFields());
+const bool kBlendShapeRendererRegistered = platform::RegisterComponentType<platform::BlendShapeRenderer>(
+    "platform::BlendShapeRenderer", platform::BlendShapeRenderer::SerialisedFields());
 }

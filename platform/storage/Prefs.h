@@ -9,7 +9,7 @@
 
 namespace platform {
 
-struct PlayerPrefs {
+struct Prefs {
     // A KeyValueStore::Batch on the current context's store: the writes of one call that makes many (finishing a
     // dig layer, say) become one commit when the call's scope ends.
     class Batch : public KeyValueStore::Batch {

@@ -71,7 +71,7 @@ concept Tweenable = requires {
     TweenTraits<T>::components;
 };
 
-struct DOTween {
+struct Tweens {
     // Tweens the value `getter` reads to `endValue`, writing each step through `setter`. The value type is the
     // getter's (float, double, int, int64_t, Vector2, Vector3, Color). The start value is read when the tween
     // starts, after its delay. SetTarget gives it a target for Kill(target) and for stopping with the target.

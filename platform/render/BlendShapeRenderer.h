@@ -2,17 +2,17 @@
 // Draws a deformable mesh whose blend shapes (shape keys) are weighted 0 to 100 by index: the backpack swells
 // with its first blend shape, the tutorial arrow pulses with its own. Weights outside 0..100 are kept as given
 // (the engine does not clamp them either).
-//   {"type": "SkinnedMeshRenderer", "mesh": "Bag", "materials": ["Cloth"], "blendShapeWeights": [0]}
+//   {"type": "BlendShapeRenderer", "mesh": "Bag", "materials": ["Cloth"], "blendShapeWeights": [0]}
 #include <vector>
 
 #include "platform/render/Renderer.h"
 
 namespace platform {
 
-class SkinnedMeshRenderer : public Renderer {
+class BlendShapeRenderer : public Renderer {
 public:
-    SkinnedMeshRenderer() = default;
-    ~SkinnedMeshRenderer() override;
+    BlendShapeRenderer() = default;
+    ~BlendShapeRenderer() override;
 
     // 0 for a shape never set. An index out of range logs an error and reads 0.
     float GetBlendShapeWeight(int index) const;

@@ -5,9 +5,9 @@
 
 #include "NavTestWorld.h"
 #include "platform/core/Debug.h"
-#include "platform/navigation/NavMesh.h"
-#include "platform/navigation/NavMeshData.h"
-#include "platform/navigation/NavMeshModifier.h"
+#include "platform/navigation/NavData.h"
+#include "platform/navigation/NavModifier.h"
+#include "platform/navigation/Navigation.h"
 
 namespace platform {
 namespace {
@@ -16,17 +16,17 @@ using test::BakeLayer;
 using test::Block;
 using test::SpawnAgent;
 
-class NavMeshSurfaceTest : public ::testing::Test {
+class NavSurfaceTest : public ::testing::Test {
 protected:
     void SetUp() override { Debug::SetPrintToStderr(false); }
     EngineContext ctx;
 };
 
-TEST_F(NavMeshSurfaceTest, BakedLayerCarriesAnAgentAndAnswersSamples) {
+TEST_F(NavSurfaceTest, BakedLayerCarriesAnAgentAndAnswersSamples) {
     // The dig layer's cubes have their tops at -1; the agent starts half a unit above, as after a teleport.
     BakeLayer("Level: 2", {0, -1.5f, 0});
-    NavMeshAgent& agent = SpawnAgent({-5, -0.5f, -5});
-    ASSERT_TRUE(agent.isOnNavMesh());
+    NavAgent& agent = SpawnAgent({-5, -0.5f, -5});
+    ASSERT_TRUE(agent.isOnSurface());
     EXPECT_NEAR(agent.transform().position().y, -1.0f, 0.02f) << "the agent stands on the layer's top";
 
     ASSERT_TRUE(agent.SetDestination({5, -1, 5}));
@@ -41,108 +41,109 @@ TEST_F(NavMeshSurfaceTest, BakedLayerCarriesAnAgentAndAnswersSamples) {
     EXPECT_NEAR(lowest, -1.0f, 0.02f);
     EXPECT_NEAR(highest, -1.0f, 0.02f);
 
-    NavMeshHit hit;
-    ASSERT_TRUE(NavMesh::SamplePosition({3, 0, -2}, 2.0f, NavMesh::AllAreas, hit));
+    NavHit hit;
+    ASSERT_TRUE(Navigation::SamplePosition({3, 0, -2}, 2.0f, Navigation::AllAreas, hit));
     EXPECT_NEAR(hit.position.x, 3, 1e-3);
     EXPECT_NEAR(hit.position.y, -1, 0.02);
     EXPECT_NEAR(hit.position.z, -2, 1e-3);
     EXPECT_NEAR(hit.distance, 1, 0.02);
     EXPECT_EQ(hit.mask, 1 << 0) << "the layer is plain walkable ground";
     // Beyond the layer's edge (it ends at 8, the walkable part about 0.75 inside) and beyond reach.
-    EXPECT_FALSE(NavMesh::SamplePosition({11, -1, 0}, 2.0f, NavMesh::AllAreas, hit));
+    EXPECT_FALSE(Navigation::SamplePosition({11, -1, 0}, 2.0f, Navigation::AllAreas, hit));
     EXPECT_EQ(hit.position, Vector3(11, -1, 0)) << "a miss leaves the point as asked";
-    EXPECT_FALSE(NavMesh::SamplePosition({0, 2, 0}, 2.0f, NavMesh::AllAreas, hit)) << "three units above";
+    EXPECT_FALSE(Navigation::SamplePosition({0, 2, 0}, 2.0f, Navigation::AllAreas, hit)) << "three units above";
 }
 
-TEST_F(NavMeshSurfaceTest, SamplingRestrictedToMapIgnoresOtherSurfaces) {
-    const int map = NavMesh::GetAreaFromName("Map");
+TEST_F(NavSurfaceTest, SamplingRestrictedToMapIgnoresOtherSurfaces) {
+    const int map = Navigation::GetAreaFromName("Map");
     ASSERT_EQ(map, 3);
-    EXPECT_EQ(NavMesh::GetAreaFromName("Walkable"), 0);
-    EXPECT_EQ(NavMesh::GetAreaFromName("Lava"), -1);
+    EXPECT_EQ(Navigation::GetAreaFromName("Walkable"), 0);
+    EXPECT_EQ(Navigation::GetAreaFromName("Lava"), -1);
     // The world's ground (area "Map") beside a dig layer (plain walkable) a little lower.
     GameObject& world = GameObject::Create("World");
     Block(world.transform(), {30, -0.5f, 0}, {30, 1, 30});
-    auto& ground = world.AddComponent<NavMeshSurface>();
+    auto& ground = world.AddComponent<NavSurface>();
     ground.defaultArea = map;
     ground.BuildNavMesh();
     BakeLayer("Level: 0", {0, -1.5f, 0});
 
-    NavMeshHit hit;
-    EXPECT_TRUE(NavMesh::SamplePosition({0, -1, 0}, 2, NavMesh::AllAreas, hit));
+    NavHit hit;
+    EXPECT_TRUE(Navigation::SamplePosition({0, -1, 0}, 2, Navigation::AllAreas, hit));
     EXPECT_EQ(hit.mask, 1 << 0);
-    EXPECT_FALSE(NavMesh::SamplePosition({0, -1, 0}, 2, 1 << map, hit)) << "the layer is not the map";
-    ASSERT_TRUE(NavMesh::SamplePosition({20, 3, 0}, 5, 1 << map, hit));
+    EXPECT_FALSE(Navigation::SamplePosition({0, -1, 0}, 2, 1 << map, hit)) << "the layer is not the map";
+    ASSERT_TRUE(Navigation::SamplePosition({20, 3, 0}, 5, 1 << map, hit));
     EXPECT_EQ(hit.mask, 1 << map);
     EXPECT_NEAR(hit.position.y, 0, 0.02);
     // The nearest point of all lies on the layer, the nearest point of the map on the ground.
-    ASSERT_TRUE(NavMesh::SamplePosition({11, -1, 0}, 10, 1 << map, hit));
+    ASSERT_TRUE(Navigation::SamplePosition({11, -1, 0}, 10, 1 << map, hit));
     EXPECT_GT(hit.position.x, 15);
-    ASSERT_TRUE(NavMesh::SamplePosition({11, -1, 0}, 10, NavMesh::AllAreas, hit));
+    ASSERT_TRUE(Navigation::SamplePosition({11, -1, 0}, 10, Navigation::AllAreas, hit));
     EXPECT_LT(hit.position.x, 8);
 }
 
-TEST_F(NavMeshSurfaceTest, ModifiersSetAreasAndLeaveObjectsOut) {
+TEST_F(NavSurfaceTest, ModifiersSetAreasAndLeaveObjectsOut) {
     GameObject& world = GameObject::Create("World");
     Block(world.transform(), {0, -0.5f, 0}, {10, 1, 10});
     GameObject& plaza = Block(world.transform(), {20, -0.5f, 0}, {10, 1, 10});
-    auto& asMap = plaza.AddComponent<NavMeshModifier>();
+    auto& asMap = plaza.AddComponent<NavModifier>();
     asMap.overrideArea = true;
-    asMap.area = NavMesh::GetAreaFromName("Map");
+    asMap.area = Navigation::GetAreaFromName("Map");
     GameObject& hidden = Block(world.transform(), {40, -0.5f, 0}, {10, 1, 10});
-    hidden.AddComponent<NavMeshModifier>().ignoreFromBuild = true;
-    world.AddComponent<NavMeshSurface>().BuildNavMesh();
+    hidden.AddComponent<NavModifier>().ignoreFromBuild = true;
+    world.AddComponent<NavSurface>().BuildNavMesh();
 
-    NavMeshHit hit;
-    ASSERT_TRUE(NavMesh::SamplePosition({0, 0, 0}, 1, NavMesh::AllAreas, hit));
+    NavHit hit;
+    ASSERT_TRUE(Navigation::SamplePosition({0, 0, 0}, 1, Navigation::AllAreas, hit));
     EXPECT_EQ(hit.mask, 1 << 0);
-    ASSERT_TRUE(NavMesh::SamplePosition({20, 0, 0}, 1, NavMesh::AllAreas, hit));
+    ASSERT_TRUE(Navigation::SamplePosition({20, 0, 0}, 1, Navigation::AllAreas, hit));
     EXPECT_EQ(hit.mask, 1 << 3);
-    EXPECT_FALSE(NavMesh::SamplePosition({40, 0, 0}, 1, NavMesh::AllAreas, hit));
+    EXPECT_FALSE(Navigation::SamplePosition({40, 0, 0}, 1, Navigation::AllAreas, hit));
 }
 
-TEST_F(NavMeshSurfaceTest, DisableEnableAndRemoveTakeTheMeshInAndOutOfUse) {
-    NavMeshSurface& upper = BakeLayer("Level: 1", {0, -0.5f, 0});
-    NavMeshAgent& agent = SpawnAgent({0, 0, 0});
-    ASSERT_TRUE(agent.isOnNavMesh());
+TEST_F(NavSurfaceTest, DisableEnableAndRemoveTakeTheMeshInAndOutOfUse) {
+    NavSurface& upper = BakeLayer("Level: 1", {0, -0.5f, 0});
+    NavAgent& agent = SpawnAgent({0, 0, 0});
+    ASSERT_TRUE(agent.isOnSurface());
 
     // The layer is dug: its surface goes, the one below is baked; the agent is put down on it.
     upper.SetEnabled(false);
-    NavMeshHit hit;
-    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, 0.5f, NavMesh::AllAreas, hit));
-    NavMeshSurface& lower = BakeLayer("Level: 0", {0, -1.5f, 0});
+    NavHit hit;
+    EXPECT_FALSE(Navigation::SamplePosition({0, 0, 0}, 0.5f, Navigation::AllAreas, hit));
+    NavSurface& lower = BakeLayer("Level: 0", {0, -1.5f, 0});
     agent.SetEnabled(false);
     agent.transform().SetPosition({2, -0.5f, 2});
     agent.SetEnabled(true);
-    ASSERT_TRUE(agent.isOnNavMesh());
+    ASSERT_TRUE(agent.isOnSurface());
     EXPECT_NEAR(agent.transform().position().y, -1.0f, 0.02f);
 
     upper.SetEnabled(true);
-    EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 0}, 0.5f, NavMesh::AllAreas, hit)) << "enabled again: in use again";
+    EXPECT_TRUE(Navigation::SamplePosition({0, 0, 0}, 0.5f, Navigation::AllAreas, hit))
+        << "enabled again: in use again";
 
     LogCapture log;
     lower.RemoveData();
     EXPECT_FALSE(lower.hasData());
     ctx.RunFrame();
-    EXPECT_FALSE(agent.isOnNavMesh() && Vector3::Distance(agent.transform().position(), {2, -1, 2}) < 0.1f)
+    EXPECT_FALSE(agent.isOnSurface() && Vector3::Distance(agent.transform().position(), {2, -1, 2}) < 0.1f)
         << "off the removed mesh";
     upper.RemoveData();
     ctx.RunFrame();
-    EXPECT_FALSE(agent.isOnNavMesh());
+    EXPECT_FALSE(agent.isOnSurface());
     EXPECT_FALSE(agent.SetDestination({0, 0, 0}));
-    EXPECT_TRUE(log.Contains(LogType::Error, "placed on a NavMesh"));
+    EXPECT_TRUE(log.Contains(LogType::Error, "placed on a Navigation"));
 }
 
-TEST_F(NavMeshSurfaceTest, TiledBakeOfALargeGroundIsWalkableAcrossTiles) {
+TEST_F(NavSurfaceTest, TiledBakeOfALargeGroundIsWalkableAcrossTiles) {
     GameObject& world = GameObject::Create("World");
     Block(world.transform(), {0, -0.5f, 0}, {150, 1, 40});
     Block(world.transform(), {0, 1, 0}, {2, 2, 30});  // a wall across the middle
-    auto& ground = world.AddComponent<NavMeshSurface>();
-    ground.defaultArea = NavMesh::GetAreaFromName("Map");
+    auto& ground = world.AddComponent<NavSurface>();
+    ground.defaultArea = Navigation::GetAreaFromName("Map");
     ground.BuildNavMesh();
     ASSERT_TRUE(ground.hasData());
     EXPECT_GT(ground.navMeshData()->tileCount(), 1);
 
-    NavMeshAgent& agent = SpawnAgent({-60, 0, 0}, 10.0f);
+    NavAgent& agent = SpawnAgent({-60, 0, 0}, 10.0f);
     ASSERT_TRUE(agent.SetDestination({60, 0, 0}));
     EXPECT_GT(agent.remainingDistance(), 120.5f) << "around the wall, not through it";
     float nearest = 100;  // closest approach of the agent's centre to the wall

@@ -1,4 +1,4 @@
-#include "platform/navigation/NavMeshBuilder.h"
+#include "platform/navigation/NavBuilder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,7 +22,7 @@ struct Grid {
 };
 
 struct Prepared {
-    const NavMeshBuildSource* source;
+    const NavBuildSource* source;
     Vector3 min, max;
 };
 
@@ -143,7 +143,7 @@ void CapsuleTriangles(const ColliderShape& s, const Grid& g, unsigned char area,
         }
 }
 
-void Rasterise(rcContext& ctx, rcHeightfield& hf, const Grid& g, const NavMeshBuildSource& src, TriangleSoup& soup) {
+void Rasterise(rcContext& ctx, rcHeightfield& hf, const Grid& g, const NavBuildSource& src, TriangleSoup& soup) {
     const ColliderShape& s = src.shape;
     unsigned char area = RecastArea(src.area);
     Vector3 lo, hi;
@@ -230,8 +230,7 @@ void ErodeOneCell(rcCompactHeightfield& chf, std::vector<unsigned char>& edge) {
         if (edge[std::size_t(i)]) chf.areas[i] = RC_NULL_AREA;
 }
 
-void BuildTile(const Grid& g, const NavMeshBuildSettings& settings, const std::vector<Prepared>& sources,
-               TileJob& job) {
+void BuildTile(const Grid& g, const NavBuildSettings& settings, const std::vector<Prepared>& sources, TileJob& job) {
     rcContext ctx(false);
     const int border = g.borderSize;
     const float pad = float(border) * g.cs;
@@ -342,9 +341,9 @@ unsigned Log2(unsigned v) {
 
 }  // namespace
 
-std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& settings,
-                                                   const std::vector<NavMeshBuildSource>& sources, std::string* error) {
-    auto fail = [&](const std::string& why) -> std::unique_ptr<NavMeshData> {
+std::unique_ptr<NavData> NavBuilder::Build(const NavBuildSettings& settings, const std::vector<NavBuildSource>& sources,
+                                           std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<NavData> {
         if (error) *error = why;
         return nullptr;
     };
@@ -360,7 +359,7 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
     std::vector<Prepared> prepared;
     prepared.reserve(sources.size());
     Vector3 lo{Mathf::Infinity, Mathf::Infinity, Mathf::Infinity}, hi = -lo;
-    for (const NavMeshBuildSource& s : sources) {
+    for (const NavBuildSource& s : sources) {
         Prepared p{&s, {}, {}};
         s.shape.GetBounds(p.min, p.max);
         lo = Vector3::Min(lo, p.min);
@@ -471,7 +470,7 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
         if (dtStatusFailed(mesh->addTile(j.data, j.size, DT_TILE_FREE_DATA, 0, nullptr))) dtFree(j.data);
         j.data = nullptr;  // owned by the mesh now (or freed)
     }
-    return std::make_unique<NavMeshData>(mesh, Bounds::FromMinMax(lo, hi));
+    return std::make_unique<NavData>(mesh, Bounds::FromMinMax(lo, hi));
 }
 
 }  // namespace platform

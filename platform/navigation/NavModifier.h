@@ -5,7 +5,7 @@
 
 namespace platform {
 
-class NavMeshModifier : public Component {
+class NavModifier : public Component {
 public:
     bool overrideArea = false;     // give the collected geometry `area` instead of the surface's default area
     int area = 0;                  // navigation area index, 0..15

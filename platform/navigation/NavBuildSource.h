@@ -4,7 +4,7 @@
 
 namespace platform {
 
-struct NavMeshBuildSource {
+struct NavBuildSource {
     ColliderShape shape;
     int area = 0;  // navigation area index, 0..15; "Not Walkable" (1) makes an obstacle
 };

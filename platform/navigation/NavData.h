@@ -11,12 +11,12 @@ class dtQueryFilter;
 
 namespace platform {
 
-class NavMeshData {
+class NavData {
 public:
-    NavMeshData(dtNavMesh* mesh, Bounds bounds);
-    ~NavMeshData();
-    NavMeshData(const NavMeshData&) = delete;
-    NavMeshData& operator=(const NavMeshData&) = delete;
+    NavData(dtNavMesh* mesh, Bounds bounds);
+    ~NavData();
+    NavData(const NavData&) = delete;
+    NavData& operator=(const NavData&) = delete;
 
     dtNavMesh* mesh() const { return mesh_; }
     dtNavMeshQuery* query() const { return query_; }

@@ -5,25 +5,25 @@
 // back, RemoveData drops it. Several surfaces can be in use at once; agents stand on whichever is under them.
 //
 // The mesh is baked in world space: moving the surface afterwards does not move the mesh (bake again). Trigger
-// colliders and colliders of objects with a NavMeshAgent are not collected.
+// colliders and colliders of objects with a NavAgent are not collected.
 #include <memory>
 #include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/math/Vector.h"
-#include "platform/navigation/NavMeshBuildSettings.h"
+#include "platform/navigation/NavBuildSettings.h"
 
 namespace platform {
 
-class NavMeshData;
+class NavData;
 
 enum class CollectObjects { All = 0, Volume = 1, Children = 2 };
 
-class NavMeshSurface : public Component {
+class NavSurface : public Component {
 public:
-    NavMeshSurface();
-    ~NavMeshSurface() override;
+    NavSurface();
+    ~NavSurface() override;
 
     CollectObjects collectObjects = CollectObjects::Children;
     Vector3 size{10, 10, 10};  // the volume collected (CollectObjects::Volume), in the surface's local space
@@ -49,16 +49,16 @@ public:
     // Takes the mesh out of use and drops it.
     void RemoveData();
     bool hasData() const { return data_ != nullptr; }
-    NavMeshData* navMeshData() const { return data_.get(); }
+    NavData* navMeshData() const { return data_.get(); }
     // The settings a bake uses.
-    NavMeshBuildSettings BuildSettings() const;
+    NavBuildSettings BuildSettings() const;
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    std::unique_ptr<NavMeshData> data_;
+    std::unique_ptr<NavData> data_;
 };
 
 }  // namespace platform
