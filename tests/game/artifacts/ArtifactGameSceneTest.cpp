@@ -18,7 +18,7 @@
 #include "platform/sdk/AnalyticsRecorder.h"
 #include "platform/sdk/GameAnalytics.h"
 #include "platform/storage/Prefs.h"
-#include "tests/game/digloop/PlayedScene.h"
+#include "tests/support/PlayedScene.h"
 
 using namespace dunmere;
 using dunmere::digtest::PlayedScene;

@@ -9,7 +9,7 @@
 #include "game/ads/SDKWrapper.h"
 #include "platform/core/GameObject.h"
 #include "platform/storage/Prefs.h"
-#include "tests/game/digloop/PlayedScene.h"
+#include "tests/support/PlayedScene.h"
 
 using namespace dunmere;
 using digtest::PlayedScene;

@@ -26,7 +26,7 @@
 #include "platform/sdk/GameAnalytics.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/EventSystem.h"
-#include "tests/game/digloop/PlayedScene.h"
+#include "tests/support/PlayedScene.h"
 
 using namespace dunmere;
 using dunmere::digtest::PlayedScene;

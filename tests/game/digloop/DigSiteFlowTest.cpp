@@ -27,7 +27,7 @@
 #include "platform/core/Time.h"
 #include "platform/navigation/NavSurface.h"
 #include "platform/storage/Prefs.h"
-#include "tests/game/digloop/PlayedScene.h"
+#include "tests/support/PlayedScene.h"
 
 using namespace dunmere;
 using digtest::PlayedScene;

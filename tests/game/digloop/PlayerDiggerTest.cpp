@@ -12,7 +12,7 @@
 #include "platform/input/Haptics.h"
 #include "platform/physics/Collider.h"
 #include "platform/storage/Prefs.h"
-#include "tests/game/digloop/PlayedScene.h"
+#include "tests/support/PlayedScene.h"
 
 using namespace dunmere;
 using digtest::PlayedScene;

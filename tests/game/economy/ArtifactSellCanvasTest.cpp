@@ -22,8 +22,8 @@
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "tests/game/digloop/PlayedScene.h"
 #include "tests/game/economy/ScriptedAds.h"
+#include "tests/support/PlayedScene.h"
 
 using namespace dunmere;
 using platform::GameObject;

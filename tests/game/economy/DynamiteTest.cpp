@@ -18,8 +18,8 @@
 #include "platform/core/Prefab.h"
 #include "platform/physics/Collider.h"
 #include "platform/storage/Prefs.h"
-#include "tests/game/digloop/PlayedScene.h"
 #include "tests/game/economy/ScriptedAds.h"
+#include "tests/support/PlayedScene.h"
 
 using namespace dunmere;
 using digtest::PlayedScene;

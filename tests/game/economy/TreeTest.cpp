@@ -9,7 +9,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/storage/Prefs.h"
-#include "tests/game/digloop/PlayedScene.h"
+#include "tests/support/PlayedScene.h"
 
 using namespace dunmere;
 using digtest::PlayedScene;

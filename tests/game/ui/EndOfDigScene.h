@@ -14,7 +14,7 @@
 #include "game/world/HolderAreaControl.h"
 #include "platform/physics/Collider.h"
 #include "platform/storage/Prefs.h"
-#include "tests/game/digloop/PlayedScene.h"
+#include "tests/support/PlayedScene.h"
 
 namespace dunmere::uitest {
 

@@ -19,7 +19,7 @@
 #include "platform/storage/Prefs.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
-#include "tests/game/digloop/PlayedScene.h"
+#include "tests/support/PlayedScene.h"
 
 using namespace dunmere;
 using digtest::PlayedScene;

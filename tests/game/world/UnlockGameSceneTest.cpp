@@ -13,7 +13,7 @@
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
 #include "platform/storage/Prefs.h"
-#include "tests/game/digloop/PlayedScene.h"
+#include "tests/support/PlayedScene.h"
 
 using namespace dunmere;
 using platform::GameObject;

@@ -1,7 +1,7 @@
 #pragma once
-// The shipped "GameScene", played as a person would: the store is prepared before the load, the joystick is
-// steered through the input driver (in world directions, turned by the camera's heading as the stick is) and
-// buttons are pressed through the event system.
+// The shipped "GameScene", played as a person would (the one loader every suite that plays the shipped scene uses): the
+// store is prepared before the load, the joystick is steered through the input driver (in world directions, turned by
+// the camera's heading as the stick is) and buttons are pressed through the event system.
 #include <functional>
 #include <memory>
 #include <string>
