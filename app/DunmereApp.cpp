@@ -21,6 +21,7 @@
 #include "platform/input/InputRecorder.h"
 #include "platform/input/InputTimelinePlayer.h"
 #include "platform/render/gl/FrontEnd.h"
+#include "platform/sdk/Sandbox.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace fs = std::filesystem;
@@ -42,8 +43,9 @@ struct Options {
     std::string screenshots;  // a folder for a PNG every `every` game seconds
     float every = 5.0f;
     int width = 540, height = 960;
-    std::string input;        // an input timeline to play
-    std::string recordInput;  // where to write what the player did
+    std::string input;           // an input timeline to play
+    std::string recordInput;     // where to write what the player did
+    std::string sandboxProfile;  // a named profile of sandbox.json laid over its sections
 };
 
 // Files and folders of the data directory that belong to Dunmere; --fresh removes these and nothing else.
@@ -206,6 +208,8 @@ int RunDunmere(int argc, char** argv) {
     app.add_option("--input", o.input, "Play an input timeline (joystick directions and button presses)")
         ->check(CLI::ExistingFile);
     app.add_option("--record-input", o.recordInput, "Write what the player did as an input timeline");
+    app.add_option("--sandbox-profile", o.sandboxProfile,
+                   "Lay this profile of sandbox.json over its settings (\"pacing\": ads paced to be seen quickly)");
     PrefsCommand prefs(app);
 
     try {
@@ -221,6 +225,7 @@ int RunDunmere(int argc, char** argv) {
     if (!o.dataDir.empty()) platform::Application::SetDataDirectory(o.dataDir);
     if (!o.contentDir.empty()) platform::Application::SetContentDirectory(o.contentDir);
     platform::Resources::SetRoot(platform::Application::contentDirectory() / "Resources");
+    if (!o.sandboxProfile.empty()) platform::Sandbox::SetProfile(o.sandboxProfile);
 
     if (o.checkContent) return CheckContent(platform::Application::contentDirectory());
     if (prefs.selected()) return prefs.Run(platform::Application::persistentDataPath() / "kv.db");
