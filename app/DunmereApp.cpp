@@ -1,6 +1,7 @@
 #include "app/DunmereApp.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,8 +10,10 @@
 
 #include "app/PrefsCommand.h"
 #include "framework/core/Core.h"
+#include "game/foundation/DataDirectoryEntries.h"
 #include "platform/app/AppPaths.h"
 #include "platform/app/Application.h"
+#include "platform/app/DataDirectoryLock.h"
 #include "platform/app/LogFile.h"
 #include "platform/app/Resources.h"
 #include "platform/core/ContentDatabase.h"
@@ -48,24 +51,10 @@ struct Options {
     std::string sandboxProfile;  // a named profile of sandbox.json laid over its sections
 };
 
-// Files and folders of the data directory that belong to Dunmere; --fresh removes these and nothing else.
-const char* const kOwnEntries[] = {"kv.db",
-                                   "kv.db-wal",
-                                   "kv.db-shm",
-                                   "analytics.db",
-                                   "analytics.db-wal",
-                                   "analytics.db-shm",
-                                   "dunmere.log",
-                                   "dunmere.log.1",
-                                   "lastPatch.json",
-                                   "lastCounterPatch.json",
-                                   "Temp",
-                                   "AssetBundles"};
-
 void RemoveOwnFiles(const fs::path& dataDir) {
-    for (const char* name : kOwnEntries) {
+    for (const DataDirectoryEntry& entry : DataDirectoryEntries::Game) {
         std::error_code ec;
-        fs::path p = dataDir / name;
+        fs::path p = dataDir / entry.name;
         if (!fs::exists(fs::symlink_status(p, ec))) continue;
         // A link is removed as a link: never follow it out of the data directory.
         if (fs::is_directory(fs::symlink_status(p, ec)))
@@ -89,6 +78,33 @@ int CheckContent(const fs::path& content) {
     std::printf("%zu problem(s) in %s\n", problems.size(), content.c_str());
     return 1;
 }
+
+// NaN passes every comparison-based range check, and an endless run or a zero step would follow.
+const CLI::Validator FiniteNumber(
+    [](std::string& text) -> std::string {
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0') return "'" + text + "' is not a number";
+        // The options are single precision: 1e39 is as endless as infinity.
+        if (!std::isfinite(static_cast<float>(v))) return "'" + text + "' is not a finite number";
+        return {};
+    },
+    "FINITE");
+
+// A timeline is a small text file: a device or a pipe (/dev/zero) would be read without end.
+constexpr std::uintmax_t kMaxTimelineBytes = 16u << 20;
+const CLI::Validator TimelineFile(
+    [](std::string& text) -> std::string {
+        std::error_code ec;
+        const fs::file_status status = fs::status(text, ec);
+        if (ec || !fs::exists(status)) return "no file '" + text + "'";
+        if (!fs::is_regular_file(status)) return "'" + text + "' is not a regular file";
+        const std::uintmax_t size = fs::file_size(text, ec);
+        if (ec || size > kMaxTimelineBytes)
+            return "'" + text + "' is larger than " + std::to_string(kMaxTimelineBytes >> 20) + " MB";
+        return {};
+    },
+    "TIMELINE");
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -119,8 +135,6 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
     if (frontEnd) frontEnd->Attach(ctx);
 
     fs::path dataDir = platform::Application::persistentDataPath();
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
     auto logFile = platform::LogFile::OpenInDataDirectory();
     ctx.Set<platform::KeyValueStore>(platform::KeyValueStore::OpenSqlite(dataDir / "kv.db"));
 
@@ -147,6 +161,7 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
             return 2;
         }
     }
+    std::error_code ec;
     if (!o.screenshots.empty()) fs::create_directories(o.screenshots, ec);
     // The framework's host starts itself when the application has loaded, before the first scene.
     Tessaril::Core::InitializeOnLoad();
@@ -193,7 +208,9 @@ int RunDunmere(int argc, char** argv) {
     Options o;
     app.add_flag("--headless", o.headless, "Run without a window (also the default where no display exists)");
     app.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
-    app.add_option("--seconds", o.seconds, "Run this many game seconds, then quit")->check(CLI::NonNegativeNumber);
+    app.add_option("--seconds", o.seconds, "Run this many game seconds, then quit")
+        ->check(FiniteNumber)
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--data-dir", o.dataDir, "Data directory (default $XDG_DATA_HOME/dunmere)");
     app.add_option("--content", o.contentDir, "Content directory (default: the shipped content)")
         ->check(CLI::ExistingDirectory);
@@ -202,11 +219,13 @@ int RunDunmere(int argc, char** argv) {
     app.add_flag("--check-content", o.checkContent, "Validate every content file and report each problem");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (rendered off screen when headless)");
     app.add_option("--screenshots", o.screenshots, "Write a PNG every --every game seconds into this folder");
-    app.add_option("--every", o.every, "Game seconds between screenshots")->check(CLI::PositiveNumber);
+    app.add_option("--every", o.every, "Game seconds between screenshots")
+        ->check(FiniteNumber)
+        ->check(CLI::PositiveNumber);
     app.add_option("--width", o.width, "Window or screenshot width in pixels")->check(CLI::Range(64, 8192));
     app.add_option("--height", o.height, "Window or screenshot height in pixels")->check(CLI::Range(64, 8192));
     app.add_option("--input", o.input, "Play an input timeline (joystick directions and button presses)")
-        ->check(CLI::ExistingFile);
+        ->check(TimelineFile);
     app.add_option("--record-input", o.recordInput, "Write what the player did as an input timeline");
     app.add_option("--sandbox-profile", o.sandboxProfile,
                    "Lay this profile of sandbox.json over its settings (\"pacing\": ads paced to be seen quickly)");
@@ -228,8 +247,25 @@ int RunDunmere(int argc, char** argv) {
     if (!o.sandboxProfile.empty()) platform::Sandbox::SetProfile(o.sandboxProfile);
 
     if (o.checkContent) return CheckContent(platform::Application::contentDirectory());
-    if (prefs.selected()) return prefs.Run(platform::Application::persistentDataPath() / "kv.db");
-    if (o.fresh) RemoveOwnFiles(platform::Application::persistentDataPath());
+    const fs::path dataDir = platform::Application::persistentDataPath();
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    // One game per data directory: the lock is held until the process ends. Reading the store needs no lock.
+    platform::DataDirectoryLock lock;
+    std::string lockError;
+    const bool locked = lock.Acquire(dataDir, lockError);
+    if (prefs.selected()) {
+        if (!locked && prefs.writes()) {
+            std::fprintf(stderr, "dunmere: %s\n", lockError.c_str());
+            return 3;
+        }
+        return prefs.Run(dataDir / "kv.db");
+    }
+    if (!locked) {
+        std::fprintf(stderr, "dunmere: %s\n", lockError.c_str());
+        return 3;
+    }
+    if (o.fresh) RemoveOwnFiles(dataDir);
     return RunGame(ctx, o);
 }
 
