@@ -197,6 +197,12 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
     }
     if (!o.screenshots.empty()) std::printf("screenshots: %s (%d files)\n", o.screenshots.c_str(), shotIndex);
     platform::Application::NotifyQuit();
+    // The framework's services stop in order (downloads cancelled, the sandbox servers shut), as they do when the
+    // application quits on a device; the stop of asynchronous services needs a few frames.
+    if (Tessaril::Core::IsInitialized()) {
+        Tessaril::Core::Deinitialize();
+        for (int frame = 0; frame < 60 && Tessaril::Core::IsDeinitializing(); ++frame) ctx.RunFrame();
+    }
     return platform::Application::exitCode();
 }
 
