@@ -61,8 +61,7 @@ void Autoplay::Think(platform::InputFrame&) {
         playerSeen_ = true;
         const int map = MapOf(player_);
         if (map != mapSeen_) {
-            if (options_.log && mapSeen_ >= 0)
-                std::fprintf(stderr, "[autoplay] t=%.1f on map %d\n", s.time, map);
+            if (options_.log && mapSeen_ >= 0) std::fprintf(stderr, "[autoplay] t=%.1f on map %d\n", s.time, map);
             mapSeen_ = map;
         }
     }
@@ -76,11 +75,11 @@ void Autoplay::Think(platform::InputFrame&) {
                      s.time, player_.x, player_.z, mapSeen_, coins_, artifacts_, decision_.c_str());
     }
 
-    static constexpr Goal kGoals[] = {
-        &Autoplay::AnswerPopup, &Autoplay::CloseAd,     &Autoplay::TapToPlay, &Autoplay::FollowHand,
-        &Autoplay::EndOfDig,    &Autoplay::TownScreen,  &Autoplay::DigSite,   &Autoplay::CrossBridge,
-        &Autoplay::Sell,        &Autoplay::FollowArrow,        &Autoplay::EnterSite, &Autoplay::PayForPlot,
-        &Autoplay::BuyUpgrades, &Autoplay::PickUpCoins, &Autoplay::Wander};
+    static constexpr Goal kGoals[] = {&Autoplay::AnswerPopup, &Autoplay::CloseAd,     &Autoplay::TapToPlay,
+                                      &Autoplay::FollowHand,  &Autoplay::EndOfDig,    &Autoplay::TownScreen,
+                                      &Autoplay::DigSite,     &Autoplay::CrossBridge, &Autoplay::Sell,
+                                      &Autoplay::FollowArrow, &Autoplay::EnterSite,   &Autoplay::PayForPlot,
+                                      &Autoplay::BuyUpgrades, &Autoplay::PickUpCoins, &Autoplay::Wander};
     for (Goal goal : kGoals)
         if ((this->*goal)(s)) return;
     stick_.reset();

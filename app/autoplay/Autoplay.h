@@ -75,8 +75,8 @@ private:
     double lastTap_ = -1e9;
     platform::Vector2 lastHand_;
     std::string decision_;
-    std::string target_;      // the pad or thing being walked to
-    double arrivedAt_ = -1;   // game seconds; -1 while walking
+    std::string target_;     // the pad or thing being walked to
+    double arrivedAt_ = -1;  // game seconds; -1 while walking
     std::map<std::string, double> restUntil_;
     // Walking: where the character was when progress was last checked, for getting unstuck.
     platform::Vector3 lastPosition_;

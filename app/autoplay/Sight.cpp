@@ -152,12 +152,23 @@ double ReadAmount(std::string_view text) {
     double value = std::strtod(digits.c_str(), nullptr);
     if (i < text.size()) {
         switch (text[i]) {
-            case 'K': value *= 1e3; break;
-            case 'M': value *= 1e6; break;
-            case 'B': value *= 1e9; break;
-            case 'T': value *= 1e12; break;
-            case 'Q': value *= 1e15; break;
-            default: break;
+            case 'K':
+                value *= 1e3;
+                break;
+            case 'M':
+                value *= 1e6;
+                break;
+            case 'B':
+                value *= 1e9;
+                break;
+            case 'T':
+                value *= 1e12;
+                break;
+            case 'Q':
+                value *= 1e15;
+                break;
+            default:
+                break;
         }
     }
     return value;

@@ -14,9 +14,9 @@ namespace dunmere::autoplay {
 
 // A UI element drawn on the screen.
 struct SeenWidget {
-    std::string path;   // object names from the canvas root, "GameUI/GameStart/PlayButton"
-    std::string text;   // a text element's text; for a button, the texts drawn on it joined by a space
-    platform::Rect rect;  // on the screen, pixels from the bottom-left
+    std::string path;        // object names from the canvas root, "GameUI/GameStart/PlayButton"
+    std::string text;        // a text element's text; for a button, the texts drawn on it joined by a space
+    platform::Rect rect;     // on the screen, pixels from the bottom-left
     bool button = false;     // a button (its own element)
     bool pressable = false;  // a button that looks pressable (not greyed out)
 

@@ -55,6 +55,7 @@ bool VideoRecorder::Open(const std::string& file, int width, int height, int fps
         error = "video size must be even, got " + std::to_string(width) + "x" + std::to_string(height);
         return false;
     }
+    av_log_set_level(AV_LOG_ERROR);  // the encoder's statistics are not the game's output
     auto c = std::make_unique<Codec>();
     int rc = avformat_alloc_output_context2(&c->format, nullptr, nullptr, file.c_str());
     if (rc < 0 || !c->format) rc = avformat_alloc_output_context2(&c->format, nullptr, "mp4", file.c_str());
@@ -75,6 +76,7 @@ bool VideoRecorder::Open(const std::string& file, int width, int height, int fps
     c->encoder->time_base = AVRational{1, fps};
     c->encoder->framerate = AVRational{fps, 1};
     c->encoder->gop_size = fps * 2;
+    c->encoder->thread_count = 2;  // beside the game's own thread, on a shared machine
     if (codec->id == AV_CODEC_ID_H264) {
         av_opt_set(c->encoder->priv_data, "preset", "veryfast", 0);
         av_opt_set(c->encoder->priv_data, "crf", "23", 0);
@@ -105,8 +107,8 @@ bool VideoRecorder::Open(const std::string& file, int width, int height, int fps
     c->frame->height = height;
     av_frame_get_buffer(c->frame, 0);
     c->packet = av_packet_alloc();
-    c->scale = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
-                              nullptr, nullptr, nullptr);
+    c->scale = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
+                              nullptr, nullptr);
     if (!c->scale) {
         error = "no colour conversion from RGBA";
         return false;
