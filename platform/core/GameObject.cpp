@@ -92,7 +92,9 @@ bool GameObject::SendMessage(std::string_view message, std::string_view argument
 }
 
 void Destroy(Object* object, float delay) {
-    if (object) EngineContext::Current().scene().Destroy(object, delay);
+    // While the scene is torn down everything in it is going already.
+    Scene* scene = object ? EngineContext::Current().sceneIfAny() : nullptr;
+    if (scene) scene->Destroy(object, delay);
 }
 
 void DestroyImmediate(Object* object) {
