@@ -69,6 +69,7 @@ void AssetFileDownloadRequest::Start() {
     }
     downloadStarted_ = true;
     downloader_ = std::make_shared<Web::FileDownloadRequest>(url_, InDataFolder(relativeSavePath_), timeoutMs_);
+    downloader_->MaxBytes = MaxCreativeBytes;
     auto self = shared_from_this();
     downloader_->ProgressChanged = [self](float p) {
         if (self->progressChanged_) self->progressChanged_(p);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,10 +54,10 @@ Ended RunChild(const fs::path& file, const std::function<int(platform::EngineCon
 
 // Sweeps the kill point over every write of `action` (after `prepare` filled a fresh store), checking each
 // restart with `check`. Returns one line per kill point that broke the invariant.
-std::vector<std::string> Sweep(const std::function<int(platform::EngineContext&, platform::KeyValueStore&)>& prepare,
-                               const std::function<int(platform::EngineContext&, platform::KeyValueStore&, long)>& action,
-                               const std::function<int(platform::EngineContext&, platform::KeyValueStore&)>& check,
-                               int& killPoints) {
+std::vector<std::string> Sweep(
+    const std::function<int(platform::EngineContext&, platform::KeyValueStore&)>& prepare,
+    const std::function<int(platform::EngineContext&, platform::KeyValueStore&, long)>& action,
+    const std::function<int(platform::EngineContext&, platform::KeyValueStore&)>& check, int& killPoints) {
     std::vector<std::string> broken;
     killPoints = 0;
     for (long n = 1; n < 200; ++n) {
@@ -67,12 +68,11 @@ std::vector<std::string> Sweep(const std::function<int(platform::EngineContext&,
             broken.push_back("preparing failed with " + std::to_string(code));
             return broken;
         }
-        const Ended ended =
-            RunChild(file, [&](platform::EngineContext& ctx, platform::KeyValueStore& store) {
-                return action(ctx, store, n);
-            }, code);
-        if (ended == Ended::Failed) broken.push_back("write " + std::to_string(n) + ": the action failed with " +
-                                                     std::to_string(code));
+        const Ended ended = RunChild(
+            file, [&](platform::EngineContext& ctx, platform::KeyValueStore& store) { return action(ctx, store, n); },
+            code);
+        if (ended == Ended::Failed)
+            broken.push_back("write " + std::to_string(n) + ": the action failed with " + std::to_string(code));
         if (ended != Ended::Killed) return broken;  // the action made fewer than n writes: every point was tried
         ++killPoints;
         if (RunChild(file, check, code) != Ended::Finished)
@@ -132,8 +132,12 @@ TEST(KillSweepTest, ACoinPlotPaymentKeepsCoinsPlusPaidPriceWhereverItIsKilled) {
         const Plot plot = FindPlot();
         if (!plot.holder || !plot.trigger) return 20;
         const int remaining = plot.holder->UnlockBuildingScriptable->CurrentUnlockAmount();
-        if (DataManager::Currency() + remaining != kPlotBalance) return 21;  // a coin lost or made
-        if (remaining <= 0 && !plot.holder->IsUnlock()) return 22;          // paid in full but locked
+        // Coins in hand plus coins paid onto the plot stay what the player had.
+        if (DataManager::Currency() + (kPlotPrice - remaining) != kPlotBalance) {
+            std::fprintf(stderr, "coins %d, remaining price %d\n", DataManager::Currency(), remaining);
+            return 21;
+        }
+        if (remaining <= 0 && !plot.holder->IsUnlock()) return 22;  // paid in full but locked
         if (!plot.holder->IsUnlock()) PayOnThePlot(ctx, scene, plot);
         if (!plot.holder->IsUnlock()) return 23;
         return DataManager::Currency() == kPlotBalance - kPlotPrice ? 0 : 24;
@@ -176,7 +180,8 @@ void ClaimPlainReward(platform::EngineContext& ctx, PlayedScene& scene, uitest::
 }
 
 int SiteReward() {
-    return PlayedScene::Entry(uitest::EndOfDigScene::kSite)->holderAreaControl->UnlockBuildingScriptable->IncomeCurrency;
+    return PlayedScene::Entry(uitest::EndOfDigScene::kSite)
+        ->holderAreaControl->UnlockBuildingScriptable->IncomeCurrency;
 }
 
 TEST(KillSweepTest, AFinishedSitesRewardIsPaidExactlyOnceWhereverItIsKilled) {
@@ -211,7 +216,7 @@ TEST(KillSweepTest, AFinishedSitesRewardIsPaidExactlyOnceWhereverItIsKilled) {
         if (coins == kRewardBalance + reward) return UIGameEnd::PendingReward() || shown ? 30 : 0;  // paid twice?
         if (coins != kRewardBalance) return 31;
         if (complete && !UIGameEnd::PendingReward()) return 32;  // finished, not paid, not owed: lost
-        if (complete && !shown) return 33;                        // owed but not offered again
+        if (complete && !shown) return 33;                       // owed but not offered again
         if (!complete) {
             world.Enter();
             world.DigOut();
