@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "app/PrefsCommand.h"
+#include "app/autoplay/Autoplay.h"
+#include "app/video/VideoRecorder.h"
 #include "framework/core/Core.h"
 #include "game/foundation/DataDirectoryEntries.h"
 #include "platform/app/AppPaths.h"
@@ -24,6 +26,7 @@
 #include "platform/input/InputRecorder.h"
 #include "platform/input/InputTimelinePlayer.h"
 #include "platform/render/gl/FrontEnd.h"
+#include "platform/sdk/Sandbox.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace fs = std::filesystem;
@@ -45,8 +48,14 @@ struct Options {
     std::string screenshots;  // a folder for a PNG every `every` game seconds
     float every = 5.0f;
     int width = 540, height = 960;
-    std::string input;        // an input timeline to play
-    std::string recordInput;  // where to write what the player did
+    std::string input;           // an input timeline to play
+    std::string recordInput;     // where to write what the player did
+    std::string sandboxProfile;  // a named profile of sandbox.json laid over its sections
+    bool autoplay = false;       // the player inside the binary plays
+    bool autoplayLog = false;
+    std::optional<int> untilMap;  // quit once the autoplay stands on this map
+    std::string recordVideo;      // an MP4 of the run
+    int videoFps = 30;
 };
 
 void RemoveOwnFiles(const fs::path& dataDir) {
@@ -110,9 +119,21 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 
+// The last drawn frame cut to even sizes (the video's colour format halves them).
+std::vector<unsigned char> EvenFrame(platform::gl::GlContext& gl) {
+    std::vector<unsigned char> pixels = gl.ReadPixels();
+    const int w = gl.width(), h = gl.height(), ew = w & ~1, eh = h & ~1;
+    if (ew == w && eh == h) return pixels;
+    std::vector<unsigned char> out(static_cast<std::size_t>(ew) * eh * 4);
+    for (int y = 0; y < eh; ++y)
+        std::copy_n(pixels.data() + static_cast<std::size_t>(y) * w * 4, ew * 4,
+                    out.data() + static_cast<std::size_t>(y) * ew * 4);
+    return out;
+}
+
 int RunGame(platform::EngineContext& ctx, const Options& o) {
     bool windowed = !o.headless && HasDisplay();
-    bool offscreen = !windowed && (!o.screenshot.empty() || !o.screenshots.empty());
+    bool offscreen = !windowed && (!o.screenshot.empty() || !o.screenshots.empty() || !o.recordVideo.empty());
 
     // The picture first: whether a window opens decides how the engine keeps time.
     std::unique_ptr<platform::gl::FrontEnd> frontEnd;
@@ -140,6 +161,10 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
     if (!content.Load(platform::Application::contentDirectory()))
         platform::Debug::LogError("Content has problems; run `dunmere --check-content` for the full list.");
 
+    if (!o.input.empty() && o.autoplay) {
+        std::fprintf(stderr, "dunmere: --input and --autoplay both steer; choose one\n");
+        return 2;
+    }
     if (!o.input.empty()) {
         platform::InputTimeline timeline;
         std::string error;
@@ -148,6 +173,11 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
             return 2;
         }
         platform::Input::SetDriver(std::make_shared<platform::InputTimelinePlayer>(std::move(timeline)));
+    }
+    std::shared_ptr<autoplay::Autoplay> player;
+    if (o.autoplay) {
+        player = std::make_shared<autoplay::Autoplay>(autoplay::Autoplay::Options{o.autoplayLog, o.seed});
+        platform::Input::SetDriver(player);
     }
     std::unique_ptr<platform::InputRecorder> recorder;
     if (!o.recordInput.empty()) {
@@ -161,6 +191,18 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
     }
     std::error_code ec;
     if (!o.screenshots.empty()) fs::create_directories(o.screenshots, ec);
+    VideoRecorder video;
+    if (!o.recordVideo.empty()) {
+        std::string error;
+        if (!frontEnd) {
+            std::fprintf(stderr, "dunmere: no picture to record a video from\n");
+        } else if (!video.Open(o.recordVideo, frontEnd->context().width() & ~1, frontEnd->context().height() & ~1,
+                               o.videoFps, error)) {
+            std::fprintf(stderr, "dunmere: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    double nextVideoFrame = 0.0;
     // The framework's host starts itself when the application has loaded, before the first scene.
     Tessaril::Core::InitializeOnLoad();
     ctx.scene().LoadNow("GameScene");
@@ -182,11 +224,19 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
         const double frameTime = t.time;  // the game time this frame draws
         ctx.RunFrame();
         if (platform::Application::quitRequested()) break;
+        if (player && o.untilMap && player->mapSeen() >= *o.untilMap) {
+            std::printf("autoplay: on map %d after %.1f game seconds\n", player->mapSeen(), t.time);
+            break;
+        }
         if (frontEnd && !o.screenshots.empty() && frameTime + 1e-9 >= nextShot) {
             char name[64];
             std::snprintf(name, sizeof name, "frame-%04d-%07.2fs.png", shotIndex++, frameTime);
             frontEnd->Screenshot((fs::path(o.screenshots) / name).string());
             nextShot += o.every;
+        }
+        if (video.isOpen() && frameTime + 1e-9 >= nextVideoFrame) {
+            video.AddFrame(EvenFrame(frontEnd->context()));
+            nextVideoFrame += 1.0 / o.videoFps;
         }
         if (frontEnd) frontEnd->Pace();
     }
@@ -194,7 +244,23 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
         if (frontEnd->Screenshot(o.screenshot)) std::printf("screenshot: %s\n", o.screenshot.c_str());
     }
     if (!o.screenshots.empty()) std::printf("screenshots: %s (%d files)\n", o.screenshots.c_str(), shotIndex);
+    if (video.isOpen()) {
+        const int frames = video.framesWritten();
+        const std::string codec = video.codecName();
+        if (video.Close())
+            std::printf("video: %s (%s, %d frames at %d fps)\n", o.recordVideo.c_str(), codec.c_str(),
+                        video.framesWritten(), o.videoFps);
+        else
+            std::fprintf(stderr, "dunmere: video %s: %s (%d frames)\n", o.recordVideo.c_str(),
+                         video.lastError().c_str(), frames);
+    }
     platform::Application::NotifyQuit();
+    // The framework's services stop in order (downloads cancelled, the sandbox servers shut), as they do when the
+    // application quits on a device; the stop of asynchronous services needs a few frames.
+    if (Tessaril::Core::IsInitialized()) {
+        Tessaril::Core::Deinitialize();
+        for (int frame = 0; frame < 60 && Tessaril::Core::IsDeinitializing(); ++frame) ctx.RunFrame();
+    }
     return platform::Application::exitCode();
 }
 
@@ -225,6 +291,15 @@ int RunDunmere(int argc, char** argv) {
     app.add_option("--input", o.input, "Play an input timeline (joystick directions and button presses)")
         ->check(TimelineFile);
     app.add_option("--record-input", o.recordInput, "Write what the player did as an input timeline");
+    app.add_option("--sandbox-profile", o.sandboxProfile,
+                   "Lay this profile of sandbox.json over its settings (\"pacing\": ads paced to be seen quickly)");
+    app.add_flag("--autoplay", o.autoplay,
+                 "Let the player inside the binary play (it sees the screen, uses the stick)");
+    app.add_flag("--autoplay-log", o.autoplayLog, "With --autoplay: one line per decision on stderr");
+    app.add_option("--until-map", o.untilMap, "With --autoplay: quit once the character stands on this map")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--record-video", o.recordVideo, "Write the run as a video (H.264 MP4 where the encoder exists)");
+    app.add_option("--video-fps", o.videoFps, "Frames per game second of --record-video")->check(CLI::Range(1, 120));
     PrefsCommand prefs(app);
 
     try {
@@ -240,6 +315,7 @@ int RunDunmere(int argc, char** argv) {
     if (!o.dataDir.empty()) platform::Application::SetDataDirectory(o.dataDir);
     if (!o.contentDir.empty()) platform::Application::SetContentDirectory(o.contentDir);
     platform::Resources::SetRoot(platform::Application::contentDirectory() / "Resources");
+    if (!o.sandboxProfile.empty()) platform::Sandbox::SetProfile(o.sandboxProfile);
 
     if (o.checkContent) return CheckContent(platform::Application::contentDirectory());
     const fs::path dataDir = platform::Application::persistentDataPath();
