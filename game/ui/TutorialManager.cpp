@@ -59,6 +59,9 @@ void TutorialManager::MarkCompletedInMemory(TutorialType type) {
 }
 
 void TutorialManager::SaveCompletionData(TutorialType type) {
+    // The step's record and what it opens (the gates listening to OnDigAreaCheck) are one commit: a gate whose
+    // step is stored done would never hear the event again.
+    platform::Prefs::Batch commit;
     MarkCompletedInMemory(type);
     OnDigAreaCheck(type);
     JSONDataHelper::SaveData(tutorialCompletionData, CompletionKey);
