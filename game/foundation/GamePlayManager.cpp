@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/sdk/GameAnalytics.h"
+#include "platform/storage/Prefs.h"
 
 namespace dunmere {
 
@@ -32,7 +33,7 @@ void GamePlayManager::Start() {
 void GamePlayManager::CountLevelWon() {
     const int level = DataManager::CurrentLevel();
     platform::GameAnalytics::NewProgressionEvent(platform::GAProgressionStatus::Complete, LevelName(level));
-    DataManager::SetCurrentLevel(level + 1);
+    DataManager::SetCurrentLevel(SaturatingAdd(level, 1));
 }
 
 platform::Routine GamePlayManager::BakeAfterStart() {
@@ -64,12 +65,14 @@ platform::Routine GamePlayManager::ConfettiRoutine(platform::Vector3 pos) {
 }
 
 void GamePlayManager::LoadMainMenu(bool isWin) {
+    // The level and the play count are one commit.
+    platform::Prefs::Batch commit;
     if (isWin)
         CountLevelWon();
     else
         platform::GameAnalytics::NewProgressionEvent(platform::GAProgressionStatus::Fail,
                                                      LevelName(DataManager::CurrentLevel()));
-    DataManager::SetPlayerPlayCount(DataManager::PlayerPlayCount() + 1);
+    DataManager::SetPlayerPlayCount(SaturatingAdd(DataManager::PlayerPlayCount(), 1));
     platform::SceneManager::LoadScene(GameSceneName);
 }
 

@@ -54,9 +54,10 @@ void BridgeControl::UnlockBridge(int _index) {
 
 platform::Routine BridgeControl::UnlockSequence() {
     {
-        // The next map, the built bridge and the won level are one commit.
-        platform::Prefs::Batch batch;
-        DataManager::SetMapLevel(DataManager::MapLevel() + 1);
+        // The next map, the bridge to it and the won level are one commit: a kill between them would open a map
+        // with no way there, or leave the level uncounted.
+        platform::Prefs::Batch commit;
+        DataManager::SetMapLevel(SaturatingAdd(DataManager::MapLevel(), 1));
         SetIsBridgeUnlock(true);
         if (GamePlayManager* flow = GamePlayManager::Instance()) flow->LevelCompleted();
     }
