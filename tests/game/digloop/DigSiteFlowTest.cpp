@@ -27,6 +27,7 @@
 #include "platform/core/Time.h"
 #include "platform/navigation/NavSurface.h"
 #include "platform/storage/Prefs.h"
+#include "platform/ui/EventSystem.h"
 #include "tests/support/PlayedScene.h"
 
 using namespace dunmere;
@@ -150,6 +151,7 @@ TEST_F(DigSiteFlowTest, TheFirstMapPromptsTheNextTutorialStepByFinishedSites) {
         StoreTutorial(c.done);
         townUnlocks.clear();
         Load();
+        ASSERT_TRUE(platform::EventSystem::PressButton("PlayButton"));  // the fly-over waits for play
         TutorialManager& tutorial = *TutorialManager::Instance();
         // Half a second after the check, the town gate; the arrow follows 0.55 s later.
         ctx.RunSeconds(0.53f);
@@ -189,9 +191,9 @@ TEST_F(DigSiteFlowTest, AFreshInstallStoresAnOpenTutorialAndTheFirstEntryTakesTh
     ASSERT_TRUE(scene.EnterSite(0));
     EXPECT_FALSE(tutorial.tutoArrowObj);
     EXPECT_TRUE(tutorial.IsCurrentTutoCompleted(TutorialType::DigArea));
-    // Only in memory: the stored record waits for the next town step.
+    // Stored at once, so a later launch's first entry takes no other step's arrow away.
     EXPECT_EQ(Prefs::GetString("isTutoCompletionKey"),
-              "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[false,false,false,false,false]}");
+              "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[false,false,false,false,true]}");
 }
 
 TEST_F(DigSiteFlowTest, TheRadialBarConfirmsAfterAbout061SecondsUnlessHiddenFirst) {
