@@ -13,6 +13,8 @@
 #include "platform/render/gl/GlContext.h"
 #include "platform/render/gl/SceneRenderer.h"
 #include "platform/render/gl/ScreenshotWriter.h"
+#include "platform/render/gl/TextureCache.h"
+#include "platform/render/gl/TextureQuadRenderer.h"
 #include "platform/render/gl/UiRenderer.h"
 
 namespace platform {
@@ -56,6 +58,8 @@ public:
     GlContext& context() { return *gl_; }
     SceneRenderer& scene() { return scene_; }
     UiRenderer& ui() { return ui_; }
+    TextureQuadRenderer& textureQuads() { return textureQuads_; }
+    TextureCache& textures() { return textures_; }
     double lastFrameMilliseconds() const { return lastFrameMs_; }
 
 private:
@@ -66,6 +70,8 @@ private:
     std::unique_ptr<GlContext> gl_;
     SceneRenderer scene_;
     UiRenderer ui_;
+    TextureCache textures_;
+    TextureQuadRenderer textureQuads_;
     int hook_ = -1;
     std::string description_;
     bool running_ = true;
