@@ -7,7 +7,8 @@ namespace Tessaril::CrossPromo {
 
 void Banner::Display() {
     const std::string content = DisplayContent();
-    Log::Info("[CP] Show banner with id " + identifier + ".\nHost asset " + localHostAssetUrl + "\nContents:" + content);
+    Log::Info("[CP] Show banner with id " + identifier + ".\nHost asset " + localHostAssetUrl +
+              "\nContents:" + content);
     platform::WebViewBanner::ShowBanner(identifier, localHostAssetUrl, content);
 }
 

@@ -15,11 +15,11 @@ struct ReceiverMessage {
 };
 const std::map<std::string, ReceiverMessage, std::less<>>& ReceiverMessages() {
     static const std::map<std::string, ReceiverMessage, std::less<>> messages = {
-        {"OnBannerShown", {"shown", "true"}},   {"OnBannerFailedToShow", {"shown", "false"}},
-        {"OnBannerClicked", {"click", ""}},     {"OnBannerHidden", {"hidden", ""}},
+        {"OnBannerShown", {"shown", "true"}},    {"OnBannerFailedToShow", {"shown", "false"}},
+        {"OnBannerClicked", {"click", ""}},      {"OnBannerHidden", {"hidden", ""}},
         {"OnBannerOverriden", {"override", ""}}, {"OnBannerUnloaded", {"unloaded", ""}},
-        {"OnAdShown", {"shown", "true"}},       {"OnAdFailedToShow", {"shown", "false"}},
-        {"OnAdClicked", {"click", ""}},         {"OnAdHidden", {"hidden", ""}},
+        {"OnAdShown", {"shown", "true"}},        {"OnAdFailedToShow", {"shown", "false"}},
+        {"OnAdClicked", {"click", ""}},          {"OnAdHidden", {"hidden", ""}},
     };
     return messages;
 }

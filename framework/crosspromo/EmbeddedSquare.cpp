@@ -20,9 +20,9 @@ EmbeddedSquare::~EmbeddedSquare() {
 platform::VideoPlayer* EmbeddedSquare::videoPlayer() const { return player_.get(); }
 
 void EmbeddedSquare::Show() {
-    Exceptions::Throw(std::logic_error(
-        "An embedded square cannot be shown without a target texture and a host object: use "
-        "EmbeddedSquare::Show(targetTexture, host, hideElementDisplayingAdHandler)."));
+    Exceptions::Throw(
+        std::logic_error("An embedded square cannot be shown without a target texture and a host object: use "
+                         "EmbeddedSquare::Show(targetTexture, host, hideElementDisplayingAdHandler)."));
 }
 
 void EmbeddedSquare::Show(std::shared_ptr<platform::DynamicTexture> targetTexture, platform::GameObject* host,
@@ -78,8 +78,7 @@ void EmbeddedSquare::Display() {
             if (auto a = alive.lock(); !a || !*a) return;
             // Shown once the first frame is in the texture: a creative that does not play is never shown.
             Shown();
-            Log::Info("[CP] Show embedded square with promoted app id " + currentlyDisplayedAdInfo.promotedAppId +
-                      ".");
+            Log::Info("[CP] Show embedded square with promoted app id " + currentlyDisplayedAdInfo.promotedAppId + ".");
             if (AutoExecuteImpression) RecordImpression();
         });
     }

@@ -17,7 +17,7 @@ void CrossPromoBillboard::Update() {
 }
 
 void CrossPromoBillboard::TryShow() {
- platform::TextureQuad* quad = screen.get();
+    platform::TextureQuad* quad = screen.get();
     if (!quad) {
         quad = gameObject().GetComponentInChildren<platform::TextureQuad>();
         screen = quad;
@@ -25,7 +25,8 @@ void CrossPromoBillboard::TryShow() {
     if (!quad || !Tessaril::Core::IsInitialized()) return;
     auto* service = Tessaril::Core::GetService<Tessaril::CrossPromo::CrossPromoService>();
     if (!service || !service->IsInitialized()) return;
-    std::shared_ptr<Tessaril::CrossPromo::EmbeddedSquare> square = service->GetAd<Tessaril::CrossPromo::EmbeddedSquare>();
+    std::shared_ptr<Tessaril::CrossPromo::EmbeddedSquare> square =
+        service->GetAd<Tessaril::CrossPromo::EmbeddedSquare>();
     if (!square) return;
     square_ = square;
     CrossPromoBillboard* self = this;

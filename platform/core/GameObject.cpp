@@ -92,7 +92,8 @@ bool GameObject::SendMessage(std::string_view message, std::string_view argument
 }
 
 void Destroy(Object* object, float delay) {
-    if (object) EngineContext::Current().scene().Destroy(object, delay);
+    // During the context's teardown every object goes anyway; the scene is already out of reach.
+    if (object && EngineContext::Current().hasScene()) EngineContext::Current().scene().Destroy(object, delay);
 }
 
 void DestroyImmediate(Object* object) {

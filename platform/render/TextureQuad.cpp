@@ -21,7 +21,9 @@ const std::shared_ptr<DynamicTexture>& TextureQuad::texture() {
     return texture_;
 }
 
-const std::vector<TextureQuad*>& TextureQuad::All() { return EngineContext::Current().Get<TextureQuadList>().quads.items(); }
+const std::vector<TextureQuad*>& TextureQuad::All() {
+    return EngineContext::Current().Get<TextureQuadList>().quads.items();
+}
 
 void TextureQuad::OnEnable() { EngineContext::Current().Get<TextureQuadList>().quads.Add(this, slot_); }
 void TextureQuad::OnDisable() { EngineContext::Current().Get<TextureQuadList>().quads.Remove(slot_); }

@@ -1,7 +1,7 @@
 #pragma once
 // A flat picture in the world: a rectangle of `size` world units centred on its object, in its local x-y plane (read
-// the right way round from its -Z side), showing a dynamic texture, or its colour while the texture has no pixels. Billboards
-// that play a video use it; enabled quads of active objects are listed for the front end.
+// the right way round from its -Z side), showing a dynamic texture, or its colour while the texture has no pixels.
+// Billboards that play a video use it; enabled quads of active objects are listed for the front end.
 //   {"type": "TextureQuad", "size": [3, 3], "color": "#2b2b2b"}
 #include <memory>
 #include <vector>

@@ -141,9 +141,9 @@ bool VideoDecoder::ReadFrame(Frame& out) {
                 s_->error = "more frames than the stream's length allows";
                 return false;
             }
-            s_->scaler = sws_getCachedContext(s_->scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                              f->width, f->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
-                                              nullptr);
+            s_->scaler =
+                sws_getCachedContext(s_->scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
+                                     f->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
             if (!s_->scaler) {
                 s_->failed = true;
                 s_->error = "pixel format cannot be converted";

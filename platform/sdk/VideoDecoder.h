@@ -16,13 +16,13 @@ public:
     struct Limits {
         int maxWidth = 2048;  // pixels
         int maxHeight = 2048;
-        double maxSeconds = 120;                  // a creative longer than this is refused
+        double maxSeconds = 120;                // a creative longer than this is refused
         std::uintmax_t maxBytes = 64ull << 20;  // file size
     };
     struct Frame {
         int width = 0;
         int height = 0;
-        double time = 0;  // seconds from the start of the file
+        double time = 0;                               // seconds from the start of the file
         std::shared_ptr<std::vector<uint8_t>> pixels;  // width * height * 4, rows top first
     };
 

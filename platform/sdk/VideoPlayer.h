@@ -61,8 +61,8 @@ protected:
 private:
     struct Item {
         bool endOfPass = false;
-        bool still = false;       // end of pass: the pass was one picture
-        double passLength = 0;    // end of pass: seconds
+        bool still = false;     // end of pass: the pass was one picture
+        double passLength = 0;  // end of pass: seconds
         VideoDecoder::Frame frame;
     };
     struct Shared {

@@ -36,8 +36,7 @@ RectTransform& Stretch(GameObject& object) {
 
 GameObject& WebViewAdOverlay::Create(WebViewPlugin::Kind kind, const std::string& contentPath, double imageSeconds,
                                      double headlessWatchSeconds, Handlers handlers) {
-    GameObject& root =
-        GameObject::Create(kind == WebViewPlugin::Kind::Banner ? kBannerName : kFullScreenName);
+    GameObject& root = GameObject::Create(kind == WebViewPlugin::Kind::Banner ? kBannerName : kFullScreenName);
     KeepAcrossLoads(root);
     auto& overlay = root.AddComponent<WebViewAdOverlay>();
     overlay.kind_ = kind;

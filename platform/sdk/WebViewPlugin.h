@@ -62,8 +62,7 @@ public:
 
     // The local content file that a host page and display content name; empty with `error` set when the page is
     // unreadable or lacks the placeholder, or the content is not named or missing.
-    static std::string ResolveContent(std::string_view hostPath, std::string_view displayContent,
-                                      std::string& error);
+    static std::string ResolveContent(std::string_view hostPath, std::string_view displayContent, std::string& error);
     // The message a receiver object gets for an event (empty for events it does not take).
     static const char* MessageFor(Kind kind, WebViewAdEvent event);
 };
