@@ -23,28 +23,38 @@ using namespace platform;
 
 namespace {
 
-const std::filesystem::path kBenchCreatives = std::filesystem::path(DUNMERE_CONTENT_DIR) / "crosspromo" / "creatives";
-
-// Main-thread time per new video frame: an engine frame (the player's Update takes the decoded frame) and the GL
-// upload, counted only on iterations where a new frame arrived; the decoder thread gets time between iterations.
-void BM_VideoFrameMainThread(benchmark::State& state) {
+// An off-screen front end, or the benchmark skipped with the reason.
+std::unique_ptr<gl::FrontEnd> OffscreenFrontEnd(benchmark::State& state) {
     Debug::SetPrintToStderr(false);
     gl::FrontEnd::Options fo;
     fo.windowed = false;
     std::string error;
     auto frontEnd = gl::FrontEnd::Create(fo, error);
-    if (!frontEnd) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!frontEnd) state.SkipWithError(error.c_str());
+    return frontEnd;
+}
+
+// A looping player of `file` on `host` into `texture`.
+VideoPlayer& PlayLooping(GameObject& host, const char* file, std::shared_ptr<DynamicTexture> texture) {
+    auto& player = host.AddComponent<VideoPlayer>();
+    player.url = (std::filesystem::path(DUNMERE_CONTENT_DIR) / "crosspromo" / "creatives" / file).string();
+    player.isLooping = true;
+    player.SetTargetTexture(std::move(texture));
+    player.Play();
+    return player;
+}
+
+const std::filesystem::path kBenchCreatives = std::filesystem::path(DUNMERE_CONTENT_DIR) / "crosspromo" / "creatives";
+
+// Main-thread time per new video frame: an engine frame (the player's Update takes the decoded frame) and the GL
+// upload, counted only on iterations where a new frame arrived; the decoder thread gets time between iterations.
+void BM_VideoFrameMainThread(benchmark::State& state) {
+    auto frontEnd = OffscreenFrontEnd(state);
+    if (!frontEnd) return;
     EngineContext ctx;
     GameObject& host = GameObject::Create("Screen");
     auto& quad = host.AddComponent<TextureQuad>();
-    auto& player = host.AddComponent<VideoPlayer>();
-    player.url = (kBenchCreatives / "harbour_square.mp4").string();
-    player.isLooping = true;
-    player.SetTargetTexture(quad.texture());
-    player.Play();
+    VideoPlayer& player = PlayLooping(host, "harbour_square.mp4", quad.texture());
     while (!player.isPrepared()) {
         ctx.RunFrame();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -72,15 +82,8 @@ void BM_VideoFrameMainThread(benchmark::State& state) {
 BENCHMARK(BM_VideoFrameMainThread)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 void BM_RenderWorldWithBannerAndSquare(benchmark::State& state) {
-    Debug::SetPrintToStderr(false);
-    gl::FrontEnd::Options fo;
-    fo.windowed = false;
-    std::string error;
-    auto frontEnd = gl::FrontEnd::Create(fo, error);
-    if (!frontEnd) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto frontEnd = OffscreenFrontEnd(state);
+    if (!frontEnd) return;
     EngineContext ctx;
     auto& content = ctx.Set(std::make_unique<ContentDatabase>());
     content.Load(DUNMERE_CONTENT_DIR);
@@ -93,13 +96,10 @@ void BM_RenderWorldWithBannerAndSquare(benchmark::State& state) {
         state.SkipWithError("no billboard in the scene");
         return;
     }
-    auto& player = screen->gameObject().AddComponent<VideoPlayer>();
-    player.url = (kBenchCreatives / "harbour_square.mp4").string();
-    player.isLooping = true;
-    player.SetTargetTexture(screen->texture());
-    player.Play();
-    WebViewPlugin::ShowBanner("bench", (kBenchCreatives / "video_page.html").string(),
-                              nlohmann::json{{"$asset_path_0$", (kBenchCreatives / "quarry_square.mp4").string()}}.dump());
+    VideoPlayer& player = PlayLooping(screen->gameObject(), "harbour_square.mp4", screen->texture());
+    WebViewPlugin::ShowBanner(
+        "bench", (kBenchCreatives / "video_page.html").string(),
+        nlohmann::json{{"$asset_path_0$", (kBenchCreatives / "quarry_square.mp4").string()}}.dump());
     for (int i = 0; i < 200 && !(player.isPrepared() && WebViewPlugin::BannerView().get()); ++i) {
         ctx.RunFrame();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -83,8 +83,8 @@ TYPED_TEST(NativeAdUnitTest, UnknownEventsAdsAndControllersAreLoggedAndIgnored) 
     live.Event("click");
     std::string capital = kind;
     capital[0] = static_cast<char>(std::toupper(capital[0]));
-    EXPECT_TRUE(
-        this->launch.log.Contains(LogType::Error, "[CP] " + capital + " event received, but the controller is not set!"));
+    EXPECT_TRUE(this->launch.log.Contains(LogType::Error,
+                                          "[CP] " + capital + " event received, but the controller is not set!"));
     EXPECT_EQ(live.clicked, 0);
 }
 
@@ -104,7 +104,8 @@ TEST(NativeAdHiddenTest, RewardedHiddenWithTrueGrantsAndIsForgotten) {
     CrossPromoLaunch launch{nlohmann::json::object()};
     LiveAd<RewardedController, Rewarded> live;
     std::vector<std::string> order;
-    auto r = live.ad->HiddenWithResult.Add([&](bool grant) { order.push_back(grant ? "result:true" : "result:false"); });
+    auto r =
+        live.ad->HiddenWithResult.Add([&](bool grant) { order.push_back(grant ? "result:true" : "result:false"); });
     auto h = live.ad->Hidden.Add([&] { order.push_back("hidden"); });
     live.Event("hidden", "true");
     EXPECT_EQ(order, (std::vector<std::string>{"result:true", "hidden"}));
@@ -191,7 +192,8 @@ TEST(EmbeddedSquareTest, ManualModeLoopsAndWithoutLoopingHidesAfterOnePass) {
         s.Show();
         ASSERT_TRUE(launch.RunUntil(
             [&] {
-                return s.square->isDestroyed || (s.square->videoPlayer() && s.square->videoPlayer()->passesEnded() >= 1);
+                return s.square->isDestroyed ||
+                       (s.square->videoPlayer() && s.square->videoPlayer()->passesEnded() >= 1);
             },
             30));
         EXPECT_EQ(s.square->isDestroyed, !loop);

@@ -11,6 +11,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
+#include "platform/sdk/RunVideoFrames.h"
 #include "support/TempDir.h"
 
 namespace platform {
@@ -20,16 +21,7 @@ namespace fs = std::filesystem;
 
 const fs::path kCreatives = fs::path(DUNMERE_CONTENT_DIR) / "crosspromo" / "creatives";
 
-// Frames until `done`, letting the player's thread decode in between; false after `seconds` of wall time.
-bool RunVideoFramesUntil(EngineContext& ctx, const std::function<bool()>& done, double seconds = 20) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        ctx.RunFrame();
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
-    return true;
-}
+using test::RunVideoFramesUntil;
 
 struct DecodeCase {
     const char* file;

@@ -13,6 +13,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
+#include "platform/sdk/RunVideoFrames.h"
 #include "platform/sdk/SandboxSettings.h"
 #include "platform/sdk/WebViewAdOverlay.h"
 #include "platform/ui/Canvas.h"
@@ -50,17 +51,10 @@ protected:
         Debug::SetPrintToStderr(false);
         SandboxSettings::SetOverride(WebViewPlugin::kSection, {{"closeHeadless", false}});
         banners = &GameObject::Create(WebViewPlugin::kBannerReceiver).AddComponent<WebViewRecordingReceiver>();
-        interstitials = &GameObject::Create(WebViewPlugin::kInterstitialReceiver).AddComponent<WebViewRecordingReceiver>();
+        interstitials =
+            &GameObject::Create(WebViewPlugin::kInterstitialReceiver).AddComponent<WebViewRecordingReceiver>();
     }
-    bool RunUntil(const std::function<bool()>& done, double seconds = 20) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            ctx.RunFrame();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return true;
-    }
+    bool RunUntil(const std::function<bool()>& done) { return test::RunVideoFramesUntil(ctx, done); }
     static std::string Content(const fs::path& file) {
         return nlohmann::json{{WebViewPlugin::kPlaceholder, file.string()}}.dump();
     }
@@ -88,7 +82,7 @@ TEST_P(WebViewBadCreativeTest, FailsToShowAndDrawsNothing) {
     const BadCreativeCase& c = GetParam();
     const fs::path garbage = dir.path() / "garbage.mp4";
     std::ofstream(garbage, std::ios::binary) << std::string(2048, '\x07');
-    const std::string content = std::string(c.content) == "video"     ? Content(kWebViewCreatives / "harbour_square.mp4")
+    const std::string content = std::string(c.content) == "video" ? Content(kWebViewCreatives / "harbour_square.mp4")
                                 : std::string(c.content) == "garbage" ? Content(garbage)
                                                                       : std::string(c.content);
     WebViewPlugin::ShowInterstitial("ad-1", Page(c.page).string(), content);
@@ -130,8 +124,8 @@ TEST_F(WebViewPluginTest, RewardedGrantsOnlyWhenClosedAfterTheCreativesDuration)
         EXPECT_EQ(overlay->countdownText(), watch ? "Reward granted: close the ad" : "Reward in 3 s");
         WebViewPlugin::CloseFullScreen();
         ASSERT_TRUE(RunUntil([&] { return listener->events.size() == 2; }));
-        EXPECT_EQ(listener->events[1], (std::pair<int, std::string>{static_cast<int>(WebViewAdEvent::Hidden),
-                                                                      watch ? "true" : "false"}));
+        EXPECT_EQ(listener->events[1],
+                  (std::pair<int, std::string>{static_cast<int>(WebViewAdEvent::Hidden), watch ? "true" : "false"}));
         ctx.RunFrame();
         EXPECT_EQ(WebViewPlugin::FullScreenView().get(), nullptr);
     }
