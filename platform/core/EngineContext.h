@@ -58,8 +58,6 @@ public:
     void SetHeadless(bool headless) { options_.headless = headless; }
     TimeState& time() { return time_; }
     Scene& scene() { return *scene_; }
-    // False while the context tears its scene down (objects being destroyed then need no Destroy of their own).
-    bool hasScene() const { return scene_ != nullptr; }
     RoutineScheduler& routines() { return *routines_; }
     RandomGenerator& random() { return random_; }
 
