@@ -200,6 +200,7 @@ TEST_F(FileDownloadTest, RepliesAndDownloadsPastTheirCapAreAbortedWhileStreaming
         }
 
         FileDownloadOptions options = Options(c.route);
+        options.destination = dir.path() / (std::string(c.route + 1) + std::to_string(c.cap) + ".bin");
         options.maxBytes = c.cap;
         Outcome out;
         auto download = Start(options, out);
