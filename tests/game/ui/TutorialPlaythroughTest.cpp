@@ -200,8 +200,8 @@ TEST_F(TutorialPlaythroughTest, AFreshInstallWalksTheStepsInOrderAndEachOpensThe
     // Only the first site and nothing of the town is on sale.
     EXPECT_TRUE(GateOpen("World/Map0/Sites/Site0"));
     for (const char* gated :
-         {"World/Map0/Sites/Site1", "World/Map0/Sites/Site2", "World/Map0/Sites/Site3", "World/Town/Store",
-          "World/Town/UpgradeShop", "World/Town/HiringOffice", "World/Town/SouvenirShop"})
+         {"World/Map0/Sites/Site1", "World/Map0/Sites/Site2", "World/Map0/Sites/Site3", "World/Map0/Sites/Site4",
+          "World/Town/Store", "World/Town/UpgradeShop", "World/Town/HiringOffice", "World/Town/SouvenirShop"})
         EXPECT_FALSE(GateOpen(gated)) << gated;
 
     // Dig a site: the arrow rises over the first site and the camera flies to it while the player waits.
@@ -211,6 +211,8 @@ TEST_F(TutorialPlaythroughTest, AFreshInstallWalksTheStepsInOrderAndEachOpensThe
     ctx.RunSeconds(1.4f);
     EXPECT_FALSE(scene.player().isMovementDisable);
     ASSERT_TRUE(Buy("World/Map0/Sites/Site0"));
+    // The site's entry is built where its plot was: off it, and on again.
+    scene.WalkTo(PlayedScene::Entry(0)->TPReturnPoint->position() + Vector3{0, 0, -2}, 0.5f, 5);
     ASSERT_TRUE(scene.EnterSite(0));
     EXPECT_EQ(Arrows(), 0);
     EXPECT_TRUE(StoredDone(TutorialType::DigArea));  // stored at the entry, not only kept in memory
@@ -244,6 +246,7 @@ TEST_F(TutorialPlaythroughTest, AFreshInstallWalksTheStepsInOrderAndEachOpensThe
 
     // Hire: a second finished site puts the hiring office on sale with its arrow.
     ASSERT_TRUE(Buy("World/Map0/Sites/Site1")) << DataManager::Currency() << " coins";
+    scene.WalkTo(PlayedScene::Entry(1)->TPReturnPoint->position() + Vector3{0, 0, -2}, 0.5f, 5);
     ASSERT_TRUE(DigOut(1));
     ctx.RunSeconds(1.2f);
     ExpectArrow(TutorialType::Hire);

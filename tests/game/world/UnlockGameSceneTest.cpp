@@ -30,6 +30,7 @@ TEST(UnlockGameSceneTest, StandingOnAPlotBuildsItAndTheFourthSiteOpensTheBridge)
     digtest::PlayedScene scene{ctx};
     for (int site = 0; site < 4; ++site) Prefs::SetInt("unlockBuildingKey" + std::to_string(site), 1);
     for (int site = 0; site < 3; ++site) Prefs::SetInt("digAreaCompletedKey" + std::to_string(site), 1);
+    Prefs::SetInt("isUnlockableAreaKey4", 1);  // its tutorial gate is open
     DataManager::SetCurrency(10000);
     scene.Load();
     ctx.RunSeconds(0.5f);
