@@ -44,6 +44,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
         for (auto& c : components_) scene_->DeactivateComponent(*c);
         for (Transform* child : transform_->children_) child->gameObject().UpdateActiveInHierarchy(false);
     } else {
+        transform_->CatchUpAfterInactive();
         // Snapshot: Awake/OnEnable may add components; those are handled when attached.
         std::size_t count = components_.size();
         for (std::size_t i = 0; i < count && activeInHierarchy_; ++i) scene_->ActivateComponent(*components_[i]);

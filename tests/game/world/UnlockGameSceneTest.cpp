@@ -28,8 +28,8 @@ namespace {
 TEST(UnlockGameSceneTest, StandingOnAPlotBuildsItAndTheFourthSiteOpensTheBridge) {
     platform::EngineContext ctx;
     digtest::PlayedScene scene{ctx};
-    for (int site = 0; site < 4; ++site) Prefs::SetInt("unlockBuildingKey" + std::to_string(site), 1);
-    for (int site = 0; site < 3; ++site) Prefs::SetInt("digAreaCompletedKey" + std::to_string(site), 1);
+    digtest::PlayedScene::OpenSites({0, 1, 2, 3});
+    digtest::PlayedScene::FinishSites({0, 1, 2});
     Prefs::SetInt("isUnlockableAreaKey4", 1);  // its tutorial gate is open
     DataManager::SetCurrency(10000);
     scene.Load();
