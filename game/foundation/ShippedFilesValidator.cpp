@@ -35,7 +35,7 @@ bool IsPng(const fs::path& file) {
 
 }  // namespace
 
-void ShippedFilesValidator::Check(platform::ContentDatabase& db, std::vector<std::string>& errors) {
+void ShippedFilesValidator::Check(const platform::ContentDatabase& db, std::vector<std::string>& errors) {
     const fs::path& root = db.root();
     std::error_code ec;
     if (!fs::is_directory(root, ec)) return;

@@ -14,7 +14,7 @@ namespace dunmere {
 
 struct ShippedFilesValidator {
     static constexpr unsigned long long MaxFileBytes = 64ull << 20;  // any shipped file
-    static void Check(platform::ContentDatabase& db, std::vector<std::string>& errors);
+    static void Check(const platform::ContentDatabase& db, std::vector<std::string>& errors);
 };
 
 }  // namespace dunmere

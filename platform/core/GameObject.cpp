@@ -93,7 +93,15 @@ bool GameObject::SendMessage(std::string_view message, std::string_view argument
 }
 
 void Destroy(Object* object, float delay) {
-    if (object) EngineContext::Current().scene().Destroy(object, delay);
+    if (!object) return;
+    // The object's own scene: while a context tears its scene down (OnDisable of the last objects), the context
+    // no longer hands one out.
+    if (auto* go = dynamic_cast<GameObject*>(object))
+        go->scene().Destroy(object, delay);
+    else if (auto* c = dynamic_cast<Component*>(object))
+        c->gameObject().scene().Destroy(object, delay);
+    else
+        EngineContext::Current().scene().Destroy(object, delay);
 }
 
 void DestroyImmediate(Object* object) {

@@ -149,8 +149,7 @@ TEST(AdPacingTest, CrossPromotionRewardedReportsSuccessOnlyWhenTheRewardWasEarne
         std::static_pointer_cast<cp::Rewarded>(world.ads.back())->HideWithResult(earned);
         EXPECT_EQ(outcomes, std::vector<std::string>{"display get_x3_rewarded"}) << "the result comes a frame later";
         world.ctx.RunFrame();
-        EXPECT_EQ(outcomes,
-                  (std::vector<std::string>{"display get_x3_rewarded", earned ? "success" : "canceled"}));
+        EXPECT_EQ(outcomes, (std::vector<std::string>{"display get_x3_rewarded", earned ? "success" : "canceled"}));
         EXPECT_EQ(world.handedOut, 2) << "the next cross-promotion video is fetched";
     }
 }

@@ -72,9 +72,9 @@ TEST(KitAdRequestsTest, InterstitialChecksRunInOrderAndCountOnlyWhenTheEarlierOn
     struct Case {
         const char* name;
         nlohmann::json remote;
-        std::vector<bool> ready;   // per request: an interstitial is ready
-        std::vector<bool> shown;   // per request: it was shown
-        bool timeMet = true;       // the first interstitial's time has come
+        std::vector<bool> ready;  // per request: an interstitial is ready
+        std::vector<bool> shown;  // per request: it was shown
+        bool timeMet = true;      // the first interstitial's time has come
     };
     const Case cases[] = {
         {"frequency 3, AND, time met; a request with nothing ready does not count",
@@ -82,7 +82,8 @@ TEST(KitAdRequestsTest, InterstitialChecksRunInOrderAndCountOnlyWhenTheEarlierOn
          {true, true, false, true, true, true, true},
          {false, false, false, true, false, false, true}},
         {"OR, frequency 2, interval not met",
-         {{"INTERSTITIAL_AD_FREQUENCY_INTERVAL", "2"}, {"INTERSTITIAL_AD_INTERVAL_DEPENDENCY", " or "},
+         {{"INTERSTITIAL_AD_FREQUENCY_INTERVAL", "2"},
+          {"INTERSTITIAL_AD_INTERVAL_DEPENDENCY", " or "},
           {"INTERSTITIAL_AD_TIME_INTERVAL", "100000"}},
          {true, true, true, true},
          {false, true, false, true},

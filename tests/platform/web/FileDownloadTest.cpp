@@ -201,6 +201,8 @@ TEST_F(FileDownloadTest, RepliesAndDownloadsPastTheirCapAreAbortedWhileStreaming
 
         FileDownloadOptions options = Options(c.route);
         options.maxBytes = c.cap;
+        // A case of its own file: a failed download keeps whatever an earlier one left under the same name.
+        options.destination = dir.path() / "capped" / (std::to_string(&c - cases) + ".bin");
         Outcome out;
         auto download = Start(options, out);
         ASSERT_TRUE(Wait(out));
