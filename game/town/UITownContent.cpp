@@ -143,6 +143,7 @@ void UITownContent::OnButtonTap(bool isReward) {
 
 void UITownContent::RewardedSuccess() {
     if (!contentScriptableBase) return;
+    platform::Prefs::Batch commit;
     contentScriptableBase->SetLevel(SaturatingAdd(contentScriptableBase->Level(), 1));
     DataManager::SetCurrency(DataManager::Currency());  // unchanged: the event refreshes every row
 }

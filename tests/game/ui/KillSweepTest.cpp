@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -131,8 +132,12 @@ TEST(KillSweepTest, ACoinPlotPaymentKeepsCoinsPlusPaidPriceWhereverItIsKilled) {
         const Plot plot = FindPlot();
         if (!plot.holder || !plot.trigger) return 20;
         const int remaining = plot.holder->UnlockBuildingScriptable->CurrentUnlockAmount();
-        if (DataManager::Currency() + remaining != kPlotBalance) return 21;  // a coin lost or made
-        if (remaining <= 0 && !plot.holder->IsUnlock()) return 22;           // paid in full but locked
+        // Coins in hand plus coins paid onto the plot stay what the player had.
+        if (DataManager::Currency() + (kPlotPrice - remaining) != kPlotBalance) {
+            std::fprintf(stderr, "coins %d, remaining price %d\n", DataManager::Currency(), remaining);
+            return 21;
+        }
+        if (remaining <= 0 && !plot.holder->IsUnlock()) return 22;  // paid in full but locked
         if (!plot.holder->IsUnlock()) PayOnThePlot(ctx, scene, plot);
         if (!plot.holder->IsUnlock()) return 23;
         return DataManager::Currency() == kPlotBalance - kPlotPrice ? 0 : 24;
