@@ -23,6 +23,7 @@
 #include "platform/input/InputRecorder.h"
 #include "platform/input/InputTimelinePlayer.h"
 #include "platform/render/gl/FrontEnd.h"
+#include "platform/sdk/Sandbox.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +52,7 @@ struct Options {
     std::optional<int> untilMap;  // quit once the autoplay stands on this map
     std::string recordVideo;      // an MP4 of the run
     int videoFps = 30;
+    std::string sandboxProfile;  // a named profile of sandbox.json laid over its sections
 };
 
 // Files and folders of the data directory that belong to Dunmere; --fresh removes these and nothing else.
@@ -271,6 +273,8 @@ int RunDunmere(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--record-video", o.recordVideo, "Write the run as a video (H.264 MP4 where the encoder exists)");
     app.add_option("--video-fps", o.videoFps, "Frames per game second of --record-video")->check(CLI::Range(1, 120));
+    app.add_option("--sandbox-profile", o.sandboxProfile,
+                   "Lay this profile of sandbox.json over its settings (\"pacing\": ads paced to be seen quickly)");
     PrefsCommand prefs(app);
 
     try {
@@ -286,6 +290,7 @@ int RunDunmere(int argc, char** argv) {
     if (!o.dataDir.empty()) platform::Application::SetDataDirectory(o.dataDir);
     if (!o.contentDir.empty()) platform::Application::SetContentDirectory(o.contentDir);
     platform::Resources::SetRoot(platform::Application::contentDirectory() / "Resources");
+    if (!o.sandboxProfile.empty()) platform::Sandbox::SetProfile(o.sandboxProfile);
 
     if (o.checkContent) return CheckContent(platform::Application::contentDirectory());
     if (prefs.selected()) return prefs.Run(platform::Application::persistentDataPath() / "kv.db");

@@ -75,11 +75,12 @@ void Autoplay::Think(platform::InputFrame&) {
                      s.time, player_.x, player_.z, mapSeen_, coins_, artifacts_, decision_.c_str());
     }
 
-    static constexpr Goal kGoals[] = {&Autoplay::AnswerPopup, &Autoplay::CloseAd,     &Autoplay::TapToPlay,
-                                      &Autoplay::FollowHand,  &Autoplay::EndOfDig,    &Autoplay::TownScreen,
-                                      &Autoplay::DigSite,     &Autoplay::CrossBridge, &Autoplay::Sell,
-                                      &Autoplay::FollowArrow, &Autoplay::EnterSite,   &Autoplay::PayForPlot,
-                                      &Autoplay::BuyUpgrades, &Autoplay::PickUpCoins, &Autoplay::Wander};
+    // In order of priority: the first goal with something to do in this sight acts.
+    static constexpr Goal kGoals[] = {
+        &Autoplay::AnswerPopup, &Autoplay::CloseAd,     &Autoplay::TapToPlay,   &Autoplay::FollowHand,
+        &Autoplay::EndOfDig,    &Autoplay::TownScreen,  &Autoplay::DigSite,     &Autoplay::CrossBridge,
+        &Autoplay::Sell,        &Autoplay::FollowArrow, &Autoplay::EnterSite,   &Autoplay::UnlockByVideo,
+        &Autoplay::PayForPlot,  &Autoplay::BuyUpgrades, &Autoplay::PickUpCoins, &Autoplay::Wander};
     for (Goal goal : kGoals)
         if ((this->*goal)(s)) return;
     stick_.reset();
@@ -313,6 +314,22 @@ bool Autoplay::EnterSite(const Sight& s) {
     Decide("enter the site " + HolderOf(best->path));
     Arrive(HolderOf(best->path), best->position, 0.4f, 5.0);
     return true;
+}
+
+bool Autoplay::UnlockByVideo(const Sight& s) {
+    if (!playerSeen_) return false;
+    // A VIP plot opens for a watched video: stand on it until the bar fills, then watch the ad to its end.
+
+    for (const SeenThing& sign : s.signs) {
+        if (!Contains(sign.text, "VIP") || MapOf(sign.position) != MapOf(player_)) continue;
+        const std::string holder = HolderOf(sign.path);
+        const SeenThing* pad = s.Thing(holder + "/LockedPlot/Pad");
+        if (!pad || Busy(holder)) continue;
+        Decide("unlock the VIP plot " + holder + " with a video");
+        Arrive(holder, pad->position, 0.8f, 4.0);
+        return true;
+    }
+    return false;
 }
 
 bool Autoplay::PayForPlot(const Sight& s) {

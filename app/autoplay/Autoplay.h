@@ -52,6 +52,7 @@ private:
     bool BuyUpgrades(const Sight& s);
     bool EnterSite(const Sight& s);
     bool CrossBridge(const Sight& s);
+    bool UnlockByVideo(const Sight& s);
     bool PayForPlot(const Sight& s);
     bool PickUpCoins(const Sight& s);
     bool Wander(const Sight& s);

@@ -56,9 +56,8 @@ TEST(AutoplayTest, FromAFreshInstallItPlaysThroughTheFirstTwoSitesWithinTwentyGa
     platform::test::TempDir dir;
     const fs::path data = dir.path() / "data";
     int code = 0;
-    const std::string log = RunBinary("--headless --fresh --autoplay --autoplay-log --seconds 1200 --data-dir " +
-                                          data.string(),
-                                      code);
+    const std::string log =
+        RunBinary("--headless --fresh --autoplay --autoplay-log --seconds 1200 --data-dir " + data.string(), code);
     ASSERT_EQ(code, 0) << log;
     EXPECT_NE(log.find("tap GameUI/GameStart/PlayButton"), std::string::npos) << log;
     EXPECT_NE(log.find("follow the tutorial's arrow"), std::string::npos);
@@ -77,9 +76,8 @@ TEST(AutoplayTest, TwoRunsWithTheSameSeedLeaveTheSameSave) {
     for (int i = 0; i < 2; ++i) {
         const fs::path data = dir.path() / ("run" + std::to_string(i));
         int code = 0;
-        decisions[i] = RunBinary("--headless --fresh --autoplay --autoplay-log --seed 7 --frames 4000 --data-dir " +
-                                     data.string(),
-                                 code);
+        decisions[i] = RunBinary(
+            "--headless --fresh --autoplay --autoplay-log --seed 7 --frames 4000 --data-dir " + data.string(), code);
         ASSERT_EQ(code, 0) << decisions[i];
         saves[i] = SavePages(data / "kv.db");
     }
