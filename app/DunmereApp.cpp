@@ -1,6 +1,7 @@
 #include "app/DunmereApp.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,8 +12,10 @@
 #include "app/autoplay/Autoplay.h"
 #include "app/video/VideoRecorder.h"
 #include "framework/core/Core.h"
+#include "game/foundation/DataDirectoryEntries.h"
 #include "platform/app/AppPaths.h"
 #include "platform/app/Application.h"
+#include "platform/app/DataDirectoryLock.h"
 #include "platform/app/LogFile.h"
 #include "platform/app/Resources.h"
 #include "platform/core/ContentDatabase.h"
@@ -45,34 +48,20 @@ struct Options {
     std::string screenshots;  // a folder for a PNG every `every` game seconds
     float every = 5.0f;
     int width = 540, height = 960;
-    std::string input;        // an input timeline to play
-    std::string recordInput;  // where to write what the player did
-    bool autoplay = false;    // the player inside the binary plays
+    std::string input;           // an input timeline to play
+    std::string recordInput;     // where to write what the player did
+    std::string sandboxProfile;  // a named profile of sandbox.json laid over its sections
+    bool autoplay = false;       // the player inside the binary plays
     bool autoplayLog = false;
     std::optional<int> untilMap;  // quit once the autoplay stands on this map
     std::string recordVideo;      // an MP4 of the run
     int videoFps = 30;
-    std::string sandboxProfile;  // a named profile of sandbox.json laid over its sections
 };
 
-// Files and folders of the data directory that belong to Dunmere; --fresh removes these and nothing else.
-const char* const kOwnEntries[] = {"kv.db",
-                                   "kv.db-wal",
-                                   "kv.db-shm",
-                                   "analytics.db",
-                                   "analytics.db-wal",
-                                   "analytics.db-shm",
-                                   "dunmere.log",
-                                   "dunmere.log.1",
-                                   "lastPatch.json",
-                                   "lastCounterPatch.json",
-                                   "Temp",
-                                   "AssetBundles"};
-
 void RemoveOwnFiles(const fs::path& dataDir) {
-    for (const char* name : kOwnEntries) {
+    for (const DataDirectoryEntry& entry : DataDirectoryEntries::Game) {
         std::error_code ec;
-        fs::path p = dataDir / name;
+        fs::path p = dataDir / entry.name;
         if (!fs::exists(fs::symlink_status(p, ec))) continue;
         // A link is removed as a link: never follow it out of the data directory.
         if (fs::is_directory(fs::symlink_status(p, ec)))
@@ -96,6 +85,33 @@ int CheckContent(const fs::path& content) {
     std::printf("%zu problem(s) in %s\n", problems.size(), content.c_str());
     return 1;
 }
+
+// NaN passes every comparison-based range check, and an endless run or a zero step would follow.
+const CLI::Validator FiniteNumber(
+    [](std::string& text) -> std::string {
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0') return "'" + text + "' is not a number";
+        // The options are single precision: 1e39 is as endless as infinity.
+        if (!std::isfinite(static_cast<float>(v))) return "'" + text + "' is not a finite number";
+        return {};
+    },
+    "FINITE");
+
+// A timeline is a small text file: a device or a pipe (/dev/zero) would be read without end.
+constexpr std::uintmax_t kMaxTimelineBytes = 16u << 20;
+const CLI::Validator TimelineFile(
+    [](std::string& text) -> std::string {
+        std::error_code ec;
+        const fs::file_status status = fs::status(text, ec);
+        if (ec || !fs::exists(status)) return "no file '" + text + "'";
+        if (!fs::is_regular_file(status)) return "'" + text + "' is not a regular file";
+        const std::uintmax_t size = fs::file_size(text, ec);
+        if (ec || size > kMaxTimelineBytes)
+            return "'" + text + "' is larger than " + std::to_string(kMaxTimelineBytes >> 20) + " MB";
+        return {};
+    },
+    "TIMELINE");
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -138,8 +154,6 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
     if (frontEnd) frontEnd->Attach(ctx);
 
     fs::path dataDir = platform::Application::persistentDataPath();
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
     auto logFile = platform::LogFile::OpenInDataDirectory();
     ctx.Set<platform::KeyValueStore>(platform::KeyValueStore::OpenSqlite(dataDir / "kv.db"));
 
@@ -175,6 +189,7 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
             return 2;
         }
     }
+    std::error_code ec;
     if (!o.screenshots.empty()) fs::create_directories(o.screenshots, ec);
     VideoRecorder video;
     if (!o.recordVideo.empty()) {
@@ -198,6 +213,13 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
     const double headlessDefault = t.unscaledTime + 10.0;  // headless with no limit given: ten seconds
     double nextShot = 0.0;
     int shotIndex = 0;
+    const double step = ctx.options().fixedDeltaTime;
+    // Whether the loop stops after one more frame that starts now (headless time advances by the fixed step).
+    auto lastFrame = [&] {
+        if (endFrame >= 0 && t.frameCount + 1 >= endFrame) return true;
+        if (endTime >= 0 && t.unscaledTime + step + 1e-9 >= endTime) return true;
+        return !windowed && endTime < 0 && endFrame < 0 && t.unscaledTime + step + 1e-9 >= headlessDefault;
+    };
     for (;;) {
         if (endFrame >= 0 && t.frameCount >= endFrame) break;
         if (endTime >= 0 && t.unscaledTime + 1e-9 >= endTime) break;
@@ -207,27 +229,37 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
             if (!frontEnd->running()) break;
         }
         const double frameTime = t.time;  // the game time this frame draws
+        const bool shotDue = !o.screenshots.empty() && frameTime + 1e-9 >= nextShot;
+        const bool videoDue = video.isOpen() && frameTime + 1e-9 >= nextVideoFrame;
+        // Off screen, only the frames that are saved are drawn.
+        if (frontEnd && offscreen)
+            frontEnd->SetDrawing(shotDue || videoDue || (!o.screenshot.empty() && lastFrame()));
         ctx.RunFrame();
         if (platform::Application::quitRequested()) break;
         if (player && o.untilMap && player->mapSeen() >= *o.untilMap) {
             std::printf("autoplay: on map %d after %.1f game seconds\n", player->mapSeen(), t.time);
             break;
         }
-        if (frontEnd && !o.screenshots.empty() && frameTime + 1e-9 >= nextShot) {
+        if (frontEnd && shotDue) {
             char name[64];
             std::snprintf(name, sizeof name, "frame-%04d-%07.2fs.png", shotIndex++, frameTime);
             frontEnd->Screenshot((fs::path(o.screenshots) / name).string());
             nextShot += o.every;
         }
-        if (video.isOpen() && frameTime + 1e-9 >= nextVideoFrame) {
+        if (videoDue) {
             video.AddFrame(EvenFrame(frontEnd->context()));
             nextVideoFrame += 1.0 / o.videoFps;
         }
         if (frontEnd) frontEnd->Pace();
     }
     if (frontEnd && !o.screenshot.empty()) {
-        if (frontEnd->Screenshot(o.screenshot)) std::printf("screenshot: %s\n", o.screenshot.c_str());
+        // A run that ended otherwise than foreseen (a quit, a closed window) draws its last state now.
+        if (!frontEnd->drewLastFrame()) frontEnd->DrawNow();
+        if (frontEnd->Screenshot(o.screenshot) && frontEnd->FinishScreenshots())
+            std::printf("screenshot: %s\n", o.screenshot.c_str());
     }
+    if (frontEnd && !frontEnd->FinishScreenshots())
+        std::fprintf(stderr, "dunmere: some screenshots were not written\n");
     if (!o.screenshots.empty()) std::printf("screenshots: %s (%d files)\n", o.screenshots.c_str(), shotIndex);
     if (video.isOpen()) {
         const int frames = video.framesWritten();
@@ -240,6 +272,12 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
                          video.lastError().c_str(), frames);
     }
     platform::Application::NotifyQuit();
+    // The framework's services stop in order (downloads cancelled, the sandbox servers shut), as they do when the
+    // application quits on a device; the stop of asynchronous services needs a few frames.
+    if (Tessaril::Core::IsInitialized()) {
+        Tessaril::Core::Deinitialize();
+        for (int frame = 0; frame < 60 && Tessaril::Core::IsDeinitializing(); ++frame) ctx.RunFrame();
+    }
     return platform::Application::exitCode();
 }
 
@@ -251,7 +289,9 @@ int RunDunmere(int argc, char** argv) {
     Options o;
     app.add_flag("--headless", o.headless, "Run without a window (also the default where no display exists)");
     app.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
-    app.add_option("--seconds", o.seconds, "Run this many game seconds, then quit")->check(CLI::NonNegativeNumber);
+    app.add_option("--seconds", o.seconds, "Run this many game seconds, then quit")
+        ->check(FiniteNumber)
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--data-dir", o.dataDir, "Data directory (default $XDG_DATA_HOME/dunmere)");
     app.add_option("--content", o.contentDir, "Content directory (default: the shipped content)")
         ->check(CLI::ExistingDirectory);
@@ -260,12 +300,16 @@ int RunDunmere(int argc, char** argv) {
     app.add_flag("--check-content", o.checkContent, "Validate every content file and report each problem");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (rendered off screen when headless)");
     app.add_option("--screenshots", o.screenshots, "Write a PNG every --every game seconds into this folder");
-    app.add_option("--every", o.every, "Game seconds between screenshots")->check(CLI::PositiveNumber);
+    app.add_option("--every", o.every, "Game seconds between screenshots")
+        ->check(FiniteNumber)
+        ->check(CLI::PositiveNumber);
     app.add_option("--width", o.width, "Window or screenshot width in pixels")->check(CLI::Range(64, 8192));
     app.add_option("--height", o.height, "Window or screenshot height in pixels")->check(CLI::Range(64, 8192));
     app.add_option("--input", o.input, "Play an input timeline (joystick directions and button presses)")
-        ->check(CLI::ExistingFile);
+        ->check(TimelineFile);
     app.add_option("--record-input", o.recordInput, "Write what the player did as an input timeline");
+    app.add_option("--sandbox-profile", o.sandboxProfile,
+                   "Lay this profile of sandbox.json over its settings (\"pacing\": ads paced to be seen quickly)");
     app.add_flag("--autoplay", o.autoplay,
                  "Let the player inside the binary play (it sees the screen, uses the stick)");
     app.add_flag("--autoplay-log", o.autoplayLog, "With --autoplay: one line per decision on stderr");
@@ -273,8 +317,6 @@ int RunDunmere(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--record-video", o.recordVideo, "Write the run as a video (H.264 MP4 where the encoder exists)");
     app.add_option("--video-fps", o.videoFps, "Frames per game second of --record-video")->check(CLI::Range(1, 120));
-    app.add_option("--sandbox-profile", o.sandboxProfile,
-                   "Lay this profile of sandbox.json over its settings (\"pacing\": ads paced to be seen quickly)");
     PrefsCommand prefs(app);
 
     try {
@@ -293,8 +335,25 @@ int RunDunmere(int argc, char** argv) {
     if (!o.sandboxProfile.empty()) platform::Sandbox::SetProfile(o.sandboxProfile);
 
     if (o.checkContent) return CheckContent(platform::Application::contentDirectory());
-    if (prefs.selected()) return prefs.Run(platform::Application::persistentDataPath() / "kv.db");
-    if (o.fresh) RemoveOwnFiles(platform::Application::persistentDataPath());
+    const fs::path dataDir = platform::Application::persistentDataPath();
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    // One game per data directory: the lock is held until the process ends. Reading the store needs no lock.
+    platform::DataDirectoryLock lock;
+    std::string lockError;
+    const bool locked = lock.Acquire(dataDir, lockError);
+    if (prefs.selected()) {
+        if (!locked && prefs.writes()) {
+            std::fprintf(stderr, "dunmere: %s\n", lockError.c_str());
+            return 3;
+        }
+        return prefs.Run(dataDir / "kv.db");
+    }
+    if (!locked) {
+        std::fprintf(stderr, "dunmere: %s\n", lockError.c_str());
+        return 3;
+    }
+    if (o.fresh) RemoveOwnFiles(dataDir);
     return RunGame(ctx, o);
 }
 

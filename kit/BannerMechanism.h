@@ -27,12 +27,12 @@ public:
     platform::Event<>& BannerShowedEvent() { return BannerShown; }
 
     bool bannerOnScreen = false;
-    bool bannerShouldBeShowed = false;  // the game wants a banner
-    bool interstitialOnScreen = false;  // a full-screen ad is up
-    bool bannerQueued = false;          // waiting for a provider to show the first mediation banner
-    int count = 0;                      // banner shows so far
-    int interval = 0;                   // every interval-th show is a cross-promotion banner; 0: never
-    float timer = 0;                    // real time of the last show
+    bool bannerShouldBeShowed = false;           // the game wants a banner
+    bool interstitialOnScreen = false;           // a full-screen ad is up
+    bool bannerQueued = false;                   // waiting for a provider to show the first mediation banner
+    int count = 0;                               // banner shows so far
+    int interval = 0;                            // every interval-th show is a cross-promotion banner; 0: never
+    float timer = 0;                             // real time of the last show
     float refreshTimer = DefaultRefreshSeconds;  // seconds, > 0
     bool timerRunning = false;
     float nopaBannerTime = 0;  // seconds the current cross-promotion banner has been on screen, over its shows

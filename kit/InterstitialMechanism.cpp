@@ -12,7 +12,8 @@ using Tessaril::CrossPromo::AdUnit;
 
 void InterstitialMechanism::Initialize() {
     GetConfiguration();
-    remoteFetched_ = FirebaseRemoteConfig::FirebaseRemoteConfigFetchedSuccessfulEvent().Add([this] { GetConfiguration(); });
+    remoteFetched_ =
+        FirebaseRemoteConfig::FirebaseRemoteConfigFetchedSuccessfulEvent().Add([this] { GetConfiguration(); });
 }
 
 void InterstitialMechanism::GetConfiguration() {

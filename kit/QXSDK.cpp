@@ -90,6 +90,9 @@ void QXSDK::StartUp() {
     interstitialMechanism_->Initialize();
     rewardedMechanism_ = &AddChild<RewardedMechanism>(gameObject(), RewardedMechanism::ObjectName);
     rewardedMechanism_->Initialize();
+    // Wired now, not when ads initialise: before the provider exists the mechanisms can already serve
+    // cross-promotion ads, and their outcomes must reach the facade or the game would stay paused.
+    SetAdEvents();
     PrepareFirebase();
     if (platform::Prefs::GetInt(FirstSessionKey, 1) == 1) {
         isFirstSession_ = true;
@@ -298,7 +301,7 @@ void QXSDK::InitAds() {
         return;
     }
     adsProvider_->SetConsent(StatusOf(ConsentType::PrivacyPolicy) == ConsentStatus::Granted);
-    SetAdEvents();
+    SetProviderAdEvents();
     if (appsFlyer_.get()) appsFlyer_->SetAdditionalData({{"mediation", providerTag}});
     adsProvider_->Initialize(!manualCaching);
     if (BannerMechanism* banner = BannerMechanism::Instance()) banner->SetAdsProvider(adsProvider_);
@@ -337,6 +340,9 @@ void QXSDK::SetAdEvents() {
             s.VideoDisplayEvent.Invoke();
         });
     }
+}
+
+void QXSDK::SetProviderAdEvents() {
     providerBannerShown_ = adsProvider_->BannerShowEvent().Add([this] {
         if (analyticsTracker_.get()) analyticsTracker_->TrackDisplay(AdType::banner, "");
         Static().BannerDisplayEvent.Invoke();

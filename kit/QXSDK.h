@@ -167,6 +167,7 @@ private:
     float ShouldWaitBeforeIS(bool& applies) const;
     void InitAds();
     void SetAdEvents();
+    void SetProviderAdEvents();
     void InitTesterGUI();
     void ShowIdfaPopupInReview();
 

@@ -10,7 +10,8 @@ using Tessaril::CrossPromo::AdUnit;
 
 void RewardedMechanism::Initialize() {
     GetConfiguration();
-    remoteFetched_ = FirebaseRemoteConfig::FirebaseRemoteConfigFetchedSuccessfulEvent().Add([this] { GetConfiguration(); });
+    remoteFetched_ =
+        FirebaseRemoteConfig::FirebaseRemoteConfigFetchedSuccessfulEvent().Add([this] { GetConfiguration(); });
 }
 
 void RewardedMechanism::GetConfiguration() {

@@ -21,6 +21,7 @@
 #include "game/npc/HelperData.h"
 #include "game/npc/TouristCoinData.h"
 #include "game/npc/WayPoint.h"
+#include "game/ui/TutorialGateRules.h"
 #include "game/world/HolderAreaControl.h"
 #include "game/world/UIContentProgressColors.h"
 #include "game/world/UnlockBuildingScriptable.h"
@@ -272,8 +273,8 @@ void WorldContentValidator::CheckScene(const platform::ContentDatabase& db, std:
         auto* map = area->gameObject().GetComponentInParent<MapInfo>();
         if (!map || !map->MapData) errors.push_back(where + "it is not inside a map with map data");
         const Vector3Int g = area->gridSize;
-        if (g.x < 0 || g.y < 0 || g.z < 0) errors.push_back(where + "gridSize has a negative extent");
-        if (!(area->cubeSize > 0)) errors.push_back(where + "cubeSize must be above 0");
+        if (const std::string problem = DigArea::GridProblem(g, area->cubeSize); !problem.empty())
+            errors.push_back(where + problem);
         if (map && map->MapData) {
             const auto& data = *map->MapData;
             const std::size_t layers = static_cast<std::size_t>(std::max(g.y, 0)) + 1;
@@ -331,6 +332,8 @@ void WorldContentValidator::CheckScene(const platform::ContentDatabase& db, std:
                                  std::to_string(MinViewingSpots));
         }
     }
+    TutorialGateRules::Check(scene, at, errors);
+
     if (cheapestFirstMapSite != INT_MAX && cheapestFirstMapSite > DataManager::DefaultCurrencyAmount)
         errors.push_back(at + "no dig site of map 0 can be bought with the " +
                          std::to_string(DataManager::DefaultCurrencyAmount) + " starting coins (the cheapest costs " +

@@ -4,10 +4,12 @@
 #include "game/economy/LargeIntToString.h"
 #include "game/foundation/DataManager.h"
 #include "game/foundation/UpgradeManager.h"
+#include "game/npc/HelperManager.h"
 #include "game/town/SouveinerManager.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/storage/Prefs.h"
 #include "platform/tween/TweenShortcuts.h"
 #include "platform/ui/RectTransform.h"
 
@@ -80,8 +82,10 @@ UIContentProgressColors* UITownContent::ColorsFor(dunmere::TownType type) {
             if (SouveinerManager* souvenirs = SouveinerManager::Instance())
                 return souvenirs->UISouveinerBarColors.get();
             return nullptr;
+        case TownType::Hire:
+            if (HelperManager* helpers = HelperManager::Instance()) return helpers->HireBarColors.get();
+            return nullptr;
         default:
-            // The hiring office's rows colour their own bar with the helpers' colours.
             return nullptr;
     }
 }
@@ -103,14 +107,17 @@ UITownContent* UITownContent::MakeRow(const platform::Prefab& rowTemplate, platf
 
 void UITownContent::SetProgressBar() {
     if (!barFill || !contentScriptableBase) return;
-    const int level = contentScriptableBase->Level();
-    platform::KillTweens(*barFill);
-    platform::TweenFillAmount(*barFill, static_cast<float>(ProgressSteps(level)) / LevelsPerPage, BarDuration)
+    ShowProgressBar(*barFill, contentScriptableBase->Level(), townType);
+}
+
+void UITownContent::ShowProgressBar(platform::Image& barFill, int level, dunmere::TownType type) {
+    platform::KillTweens(barFill);
+    platform::TweenFillAmount(barFill, static_cast<float>(ProgressSteps(level)) / LevelsPerPage, BarDuration)
         .SetEase(platform::Ease::InExpo);
-    const UIContentProgressColors* colors = ColorsFor(townType);
+    const UIContentProgressColors* colors = ColorsFor(type);
     if (colors && !colors->ProgressColorPerPage.empty()) {
         const std::size_t count = colors->ProgressColorPerPage.size();
-        barFill->SetColor(colors->ProgressColorPerPage[static_cast<std::size_t>(ProgressPage(level)) % count]);
+        barFill.SetColor(colors->ProgressColorPerPage[static_cast<std::size_t>(ProgressPage(level)) % count]);
     }
 }
 
@@ -128,13 +135,16 @@ void UITownContent::OnButtonTap(bool isReward) {
     // The button shows only when affordable, but a tap that arrives after the balance fell (or a call from
     // elsewhere) must not buy on credit.
     if (DataManager::Currency() < price) return;
-    contentScriptableBase->SetLevel(contentScriptableBase->Level() + 1);
+    // The level and its price are one commit.
+    platform::Prefs::Batch commit;
+    contentScriptableBase->SetLevel(SaturatingAdd(contentScriptableBase->Level(), 1));
     DataManager::SetCurrency(DataManager::Currency() - price);
 }
 
 void UITownContent::RewardedSuccess() {
     if (!contentScriptableBase) return;
-    contentScriptableBase->SetLevel(contentScriptableBase->Level() + 1);
+    platform::Prefs::Batch commit;
+    contentScriptableBase->SetLevel(SaturatingAdd(contentScriptableBase->Level(), 1));
     DataManager::SetCurrency(DataManager::Currency());  // unchanged: the event refreshes every row
 }
 

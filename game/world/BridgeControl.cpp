@@ -13,6 +13,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/storage/Prefs.h"
 
 namespace dunmere {
 
@@ -52,8 +53,14 @@ void BridgeControl::UnlockBridge(int _index) {
 }
 
 platform::Routine BridgeControl::UnlockSequence() {
-    DataManager::SetMapLevel(DataManager::MapLevel() + 1);
-    SetIsBridgeUnlock(true);
+    {
+        // The next map, the bridge to it and the won level are one commit: a kill between them would open a map
+        // with no way there, or leave the level uncounted.
+        platform::Prefs::Batch commit;
+        DataManager::SetMapLevel(SaturatingAdd(DataManager::MapLevel(), 1));
+        SetIsBridgeUnlock(true);
+        if (GamePlayManager* flow = GamePlayManager::Instance()) flow->LevelCompleted();
+    }
     isFirstUnlock = true;
     if (PlayerManager* player = PlayerManager::Instance()) player->DisableMovement(true);
     if (CameraController* camera = CameraController::Instance(); camera && TutorialCameraPoint)

@@ -44,6 +44,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
         for (auto& c : components_) scene_->DeactivateComponent(*c);
         for (Transform* child : transform_->children_) child->gameObject().UpdateActiveInHierarchy(false);
     } else {
+        transform_->CatchUpAfterInactive();
         // Snapshot: Awake/OnEnable may add components; those are handled when attached.
         std::size_t count = components_.size();
         for (std::size_t i = 0; i < count && activeInHierarchy_; ++i) scene_->ActivateComponent(*components_[i]);
@@ -91,12 +92,16 @@ bool GameObject::SendMessage(std::string_view message, std::string_view argument
     return handled;
 }
 
+// An OnDisable that destroys another object while the context's scene is being torn down finds no scene: that
+// object is going with the scene anyway.
 void Destroy(Object* object, float delay) {
-    if (object) EngineContext::Current().scene().Destroy(object, delay);
+    EngineContext& ctx = EngineContext::Current();
+    if (object && ctx.hasScene()) ctx.scene().Destroy(object, delay);
 }
 
 void DestroyImmediate(Object* object) {
-    if (object) EngineContext::Current().scene().DestroyImmediate(object);
+    EngineContext& ctx = EngineContext::Current();
+    if (object && ctx.hasScene()) ctx.scene().DestroyImmediate(object);
 }
 
 void KeepAcrossLoads(GameObject& object) { object.scene().MarkDontDestroyOnLoad(object); }

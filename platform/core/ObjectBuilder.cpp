@@ -1,5 +1,7 @@
 #include "platform/core/ObjectBuilder.h"
 
+#include <algorithm>
+
 #include "platform/core/ContentDatabase.h"
 #include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
@@ -24,6 +26,9 @@ GameObject* ObjectBuilder::Build(const nlohmann::json& desc, Transform* parent, 
     return go;
 }
 
+// Objects deeper than this (counted through prefabs) are refused: the builder recurses once per level.
+constexpr int kMaxObjectDepth = 64;
+
 static std::string ObjectSegment(const nlohmann::json& desc, std::size_t index) {
     std::string s = "[" + std::to_string(index) + "]";
     if (desc.is_object() && desc.contains("name") && desc["name"].is_string())
@@ -36,7 +41,7 @@ GameObject* ObjectBuilder::BuildObject(const nlohmann::json& desc, Transform* pa
         Error(std::string("expected an object description, found ") + JsonTypeName(desc));
         return nullptr;
     }
-    if (depth > 64) {
+    if (outerDepth_ + depth > kMaxObjectDepth) {
         Error("objects nested too deeply (a prefab that contains itself?)");
         return nullptr;
     }
@@ -46,9 +51,17 @@ GameObject* ObjectBuilder::BuildObject(const nlohmann::json& desc, Transform* pa
         if (!prefab) {
             PathScope scope(*this, "prefab");
             Error("no prefab named " + it->dump());
+        } else if (std::find(prefabChain_.begin(), prefabChain_.end(), prefab) != prefabChain_.end()) {
+            PathScope scope(*this, "prefab");
+            std::string chain;
+            for (const Prefab* p : prefabChain_) chain += p->name() + " -> ";
+            Error("prefab cycle: " + chain + prefab->name());
         } else {
             // The prefab's own references resolve inside the prefab.
             ObjectBuilder inner(prefab->file, database_);
+            inner.prefabChain_ = prefabChain_;
+            inner.prefabChain_.push_back(prefab);
+            inner.outerDepth_ = outerDepth_ + depth + 1;
             go = inner.Build(prefab->description, parent, false);
             inner.ResolveReferences();
             for (auto& e : inner.errors) errors.push_back(e);
@@ -59,22 +72,50 @@ GameObject* ObjectBuilder::BuildObject(const nlohmann::json& desc, Transform* pa
         go = &EngineContext::Current().scene().CreateObject(name, parent);
     }
     if (!currentRoot_) currentRoot_ = go;
-    ApplyOverrides(*go, desc);
-    if (auto it = desc.find("children"); it != desc.end()) {
-        PathScope scope(*this, "children");
+    ApplyOverrides(*go, desc, desc.contains("prefab"));
+    BuildChildren(*go, desc, depth);
+    if (auto it = desc.find("edits"); it != desc.end()) {
+        PathScope scope(*this, "edits");
+        if (!desc.contains("prefab")) Error("edits change the objects of a prefab instance; this object has none");
         if (!it->is_array()) {
-            Error("expected a list of objects");
+            Error("expected a list of edits");
         } else {
             for (std::size_t i = 0; i < it->size(); ++i) {
-                PathScope child(*this, ObjectSegment((*it)[i], i));
-                BuildObject((*it)[i], &go->transform(), depth + 1);
+                const nlohmann::json& edit = (*it)[i];
+                PathScope one(*this, "[" + std::to_string(i) + "]");
+                const auto path = edit.is_object() ? edit.find("path") : edit.end();
+                if (!edit.is_object() || path == edit.end() || !path->is_string()) {
+                    Error("an edit needs a \"path\" to an object of the instance");
+                    continue;
+                }
+                Transform* target = go->transform().Find(path->get<std::string>());
+                if (!target) {
+                    Error("the instance has no object at " + path->dump());
+                    continue;
+                }
+                ApplyOverrides(target->gameObject(), edit, true);
+                BuildChildren(target->gameObject(), edit, depth);
             }
         }
     }
     return go;
 }
 
-void ObjectBuilder::ApplyOverrides(GameObject& go, const nlohmann::json& desc) {
+void ObjectBuilder::BuildChildren(GameObject& go, const nlohmann::json& desc, int depth) {
+    auto it = desc.find("children");
+    if (it == desc.end()) return;
+    PathScope scope(*this, "children");
+    if (!it->is_array()) {
+        Error("expected a list of objects");
+        return;
+    }
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        PathScope child(*this, ObjectSegment((*it)[i], i));
+        BuildObject((*it)[i], &go.transform(), depth + 1);
+    }
+}
+
+void ObjectBuilder::ApplyOverrides(GameObject& go, const nlohmann::json& desc, bool fromPrefab) {
     for (auto it = desc.begin(); it != desc.end(); ++it) {
         const std::string& key = it.key();
         const nlohmann::json& v = it.value();
@@ -118,7 +159,6 @@ void ObjectBuilder::ApplyOverrides(GameObject& go, const nlohmann::json& desc) {
                 Error("expected a list of components");
                 continue;
             }
-            bool fromPrefab = desc.contains("prefab");
             for (std::size_t i = 0; i < v.size(); ++i) {
                 PathScope comp(*this, "[" + std::to_string(i) + "]" +
                                           (v[i].is_object() && v[i].contains("type") && v[i]["type"].is_string()
@@ -126,7 +166,7 @@ void ObjectBuilder::ApplyOverrides(GameObject& go, const nlohmann::json& desc) {
                                                : ""));
                 ReadComponent(go, v[i], fromPrefab);
             }
-        } else if (key == "children" || key == "prefab" || key == "comment") {
+        } else if (key == "children" || key == "prefab" || key == "comment" || key == "edits" || key == "path") {
             // handled by BuildObject / documentation only
         } else {
             Error("unknown object property");

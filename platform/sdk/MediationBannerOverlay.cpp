@@ -58,7 +58,8 @@ void MediationBannerOverlay::Build(const std::string& adUnitId, const std::strin
     rect.SetAnchoredPosition({0, 0});
     rect.SetSizeDelta({0, kHeight});
     body.AddComponent<Image>().SetColor(kBannerStrip);
-    clicks_ += body.AddComponent<Button>().onClick.Add([adUnitId] { SandboxMediation::Instance().ClickBanner(adUnitId); });
+    clicks_ +=
+        body.AddComponent<Button>().onClick.Add([adUnitId] { SandboxMediation::Instance().ClickBanner(adUnitId); });
 
     GameObject& edge = GameObject::Create("Edge", &body.transform());
     auto& edgeRect = Stretch(edge, {0, 1}, {1, 1});

@@ -14,8 +14,8 @@ class GameObject;
 class MediationBannerOverlay : public Behaviour {
 public:
     static constexpr const char* kObjectName = "MediationBanner";
-    static constexpr int kSortingOrder = 32000;       // above the game, below full-screen ads
-    static constexpr float kHeight = 150.0f;          // canvas units of a 1080 x 1920 reference screen
+    static constexpr int kSortingOrder = 32000;  // above the game, below full-screen ads
+    static constexpr float kHeight = 150.0f;     // canvas units of a 1080 x 1920 reference screen
     static constexpr const char* kBodyName = "MediationBanner/Body";
 
     static GameObject& Create(const std::string& adUnitId, const std::string& network);

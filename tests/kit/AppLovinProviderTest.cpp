@@ -214,7 +214,7 @@ TEST_F(AppLovinProviderTest, RewardedResultComesHalfASecondAfterTheCloseAndOnlyF
     }
 }
 
-TEST_F(AppLovinProviderTest, VideoShownWhileUnavailableFailsNextFrameWithTheLastPlacement) {
+TEST_F(AppLovinProviderTest, VideoShownWhileUnavailableFailsNextFrameWithThePlacementAsked) {
     AppLovinKit kit(dir.path(), AppLovinSandbox({{"watchSeconds", 0.5}, {"fillSequence", {true, false}}}, {}));
     ASSERT_NE(kit.provider, nullptr);
     kit.launch.RunSeconds(0.3f);
@@ -226,7 +226,7 @@ TEST_F(AppLovinProviderTest, VideoShownWhileUnavailableFailsNextFrameWithTheLast
     kit.provider->ShowVideo("second");
     EXPECT_TRUE(failures.empty());
     kit.launch.context.RunFrame();
-    EXPECT_EQ(failures, std::vector<std::string>{"first"});
+    EXPECT_EQ(failures, std::vector<std::string>{"second"});
     EXPECT_FALSE(kit.provider->IsVideoShowed());
 }
 

@@ -22,7 +22,9 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(const Options& options, std::string& 
     fe->gl_ = options.windowed ? GlContext::CreateWindow(options.title.c_str(), options.width, options.height, error)
                                : GlContext::CreateHeadless(options.width, options.height, error);
     if (!fe->gl_) return nullptr;
-    if (!fe->scene_.Initialize(error) || !fe->ui_.Initialize(error)) return nullptr;
+    if (!fe->scene_.Initialize(error) || !fe->ui_.Initialize(error) || !fe->textureQuads_.Initialize(error))
+        return nullptr;
+    fe->ui_.SetTextureCache(&fe->textures_);
     fe->description_ = fe->gl_->Description() + (options.windowed ? ", windowed" : ", off screen");
     return fe;
 }
@@ -30,7 +32,10 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(const Options& options, std::string& 
 void FrontEnd::Attach(EngineContext& engine) {
     Debug::Log("Front end: " + description_);
     // Drawing is part of the frame: after LateUpdate, before end-of-frame routines.
-    hook_ = engine.AddHook(FramePhase::Render, [this] { Draw(); });
+    hook_ = engine.AddHook(FramePhase::Render, [this] {
+        drewLast_ = drawing_;
+        if (drawing_) Draw();
+    });
 }
 
 void FrontEnd::Draw() {
@@ -39,8 +44,11 @@ void FrontEnd::Draw() {
     gl_->RefreshSize();
     gl_->BeginFrame();
     scene_.Draw(gl_->width(), gl_->height());
+    textureQuads_.Draw(textures_);
     ui_.Draw(gl_->width(), gl_->height());
+    textures_.EndFrame();
     gl_->EndFrame();
+    drewAny_ = true;
     lastFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -136,7 +144,9 @@ void FrontEnd::PollEvents() {
 }
 
 bool FrontEnd::Screenshot(const std::string& file) {
-    return WritePng(file, gl_->width(), gl_->height(), gl_->ReadPixels());
+    if (!drewAny_) return false;
+    writer_.Write(file, gl_->width(), gl_->height(), gl_->ReadPixels());
+    return true;
 }
 
 void FrontEnd::Pace() {

@@ -9,12 +9,14 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/render/gl/TextureCache.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontFace.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextureImage.h"
 
 namespace platform::gl {
 
@@ -44,9 +46,12 @@ in vec2 vUv;
 in vec4 vColor;
 in float vMode;
 uniform sampler2D uAtlas;
+uniform sampler2D uImage;
 out vec4 fragColor;
 void main() {
-    if (vMode > 1.5) {
+    if (vMode > 2.5) {
+        fragColor = texture(uImage, vUv) * vColor;
+    } else if (vMode > 1.5) {
         float r = dot(vUv, vUv);
         float edge = fwidth(r);
         fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(1.0 - edge, 1.0, r)));
@@ -272,8 +277,22 @@ void UiRenderer::DrawText(Text& text, const UIElement& e) {
     }
 }
 
+void UiRenderer::DrawTextureImage(const TextureImage& image, const UIElement& e) {
+    if (!textures_ || !image.texture()) return;
+    Rect r = image.GetTextureScreenRect();
+    if (r.width <= 0 || r.height <= 0) return;
+    Color c = image.color();
+    c.a *= e.alpha;
+    segments_.push_back({vertices_.size(), image.texture().get()});
+    // Texture rows run top-down, screen y up.
+    Quad(r.x, r.y, r.x + r.width, r.y + r.height, c, 3, 0, 1, 1, 0);
+    segments_.push_back({vertices_.size(), nullptr});
+}
+
 void UiRenderer::Draw(int width, int height) {
     vertices_.clear();
+    segments_.clear();
+    segments_.push_back({0, nullptr});
     quads_ = 0;
     UIState::Current().Collect(elements_);
     for (const UIElement& e : elements_) {
@@ -282,6 +301,8 @@ void UiRenderer::Draw(int width, int height) {
             DrawImage(*image, e);
         else if (auto* text = dynamic_cast<Text*>(e.graphic))
             DrawText(*text, e);
+        else if (auto* textured = dynamic_cast<TextureImage*>(e.graphic))
+            DrawTextureImage(*textured, e);
     }
     if (vertices_.empty()) return;
     program_.Use();
@@ -294,6 +315,7 @@ void UiRenderer::Draw(int width, int height) {
         atlasDirty_ = false;
     }
     glUniform1i(program_.Uniform("uAtlas"), 0);
+    glUniform1i(program_.Uniform("uImage"), 1);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -301,7 +323,18 @@ void UiRenderer::Draw(int width, int height) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                  GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        const std::size_t first = segments_[i].first;
+        const std::size_t end = i + 1 < segments_.size() ? segments_[i + 1].first : vertices_.size();
+        if (end <= first) continue;
+        if (segments_[i].texture) {
+            glActiveTexture(GL_TEXTURE1);
+            const bool bound = textures_->Bind(*segments_[i].texture) != 0;
+            glActiveTexture(GL_TEXTURE0);
+            if (!bound) continue;
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
+    }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);

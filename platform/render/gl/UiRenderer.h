@@ -5,6 +5,7 @@
 //
 // Implements: one dynamic vertex buffer and one draw per frame in the order of UIState::Collect; a 1024x1024
 // single-channel glyph atlas with shelf packing, emptied and refilled when full.
+// Texture images (dynamic textures: video ads) are drawn in their place in that order, each breaking the batch.
 // Does not implement: sprite textures (sprites draw as their colour), sliced borders, world-space canvases.
 #include <cstdint>
 #include <unordered_map>
@@ -17,11 +18,15 @@
 namespace platform {
 class Image;
 class Text;
+class TextureImage;
+class DynamicTexture;
 class FontFace;
 struct Rect;
 }  // namespace platform
 
 namespace platform::gl {
+
+class TextureCache;
 
 class UiRenderer {
 public:
@@ -30,6 +35,8 @@ public:
     bool Initialize(std::string& error);
     // Draws every active canvas into the bound target of `width` x `height` pixels.
     void Draw(int width, int height);
+    // Where texture images (video ads) get their GL textures; without one they are not drawn.
+    void SetTextureCache(TextureCache* cache) { textures_ = cache; }
     // The button the pointer is holding down, drawn pressed (null: none).
     void SetPressed(const void* button) { pressed_ = button; }
     int lastQuads() const { return quads_; }
@@ -38,7 +45,12 @@ private:
     struct Vertex {
         float x, y, u, v;
         float r, g, b, a;
-        float mode;  // 0 solid, 1 glyph (alpha from the atlas), 2 disc (u, v in -1..1)
+        float mode;  // 0 solid, 1 glyph (alpha from the atlas), 2 disc (u, v in -1..1), 3 texture image
+    };
+    // A run of vertices drawn with one texture image's texture (0: the glyph atlas only).
+    struct Segment {
+        std::size_t first;
+        const DynamicTexture* texture;
     };
     struct GlyphSlot {
         float u0, v0, u1, v1;
@@ -50,12 +62,15 @@ private:
     void Triangle(Vector2 a, Vector2 b, Vector2 c, Color col);
     void DrawImage(const Image& image, const UIElement& e);
     void DrawText(Text& text, const UIElement& e);
+    void DrawTextureImage(const TextureImage& image, const UIElement& e);
     const GlyphSlot* Glyph(FontFace* face, unsigned glyphIndex, int pixelSize, bool bold);
     void ResetAtlas();
 
     ShaderProgram program_;
     unsigned vao_ = 0, vbo_ = 0, atlas_ = 0;
     std::vector<Vertex> vertices_;
+    std::vector<Segment> segments_;
+    TextureCache* textures_ = nullptr;
     std::vector<UIElement> elements_;
     std::unordered_map<uint64_t, GlyphSlot> glyphs_;
     std::vector<unsigned char> atlasPixels_;
