@@ -25,6 +25,24 @@ float Flat(Vector3 a, Vector3 b) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
+// Whether the segment a-b on the ground crosses the rectangle [lo, hi] (Liang-Barsky on x and z).
+bool Crosses(Vector3 a, Vector3 b, Vector2 lo, Vector2 hi) {
+    float t0 = 0, t1 = 1;
+    const float d[2] = {b.x - a.x, b.z - a.z}, p[2] = {a.x, a.z}, l[2] = {lo.x, lo.y}, h[2] = {hi.x, hi.y};
+    for (int i = 0; i < 2; ++i) {
+        if (std::abs(d[i]) < 1e-6f) {
+            if (p[i] < l[i] || p[i] > h[i]) return false;
+            continue;
+        }
+        float ta = (l[i] - p[i]) / d[i], tb = (h[i] - p[i]) / d[i];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
 int MapOf(Vector3 p) { return static_cast<int>(std::floor((p.x + kMapSpacing / 2) / kMapSpacing)); }
 
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
@@ -65,6 +83,12 @@ void Autoplay::Think(platform::InputFrame&) {
             mapSeen_ = map;
         }
     }
+    // Built sites stand in the way (their fence posts mark them): walks go round them.
+    obstacles_.clear();
+    for (const SeenThing* sw : s.Things("Built/PostSW"))
+        if (const SeenThing* ne = s.Thing(sw->path.substr(0, sw->path.size() - 2) + "NE"))
+            obstacles_.push_back({Vector2{sw->position.x - 1.0f, sw->position.z - 1.0f},
+                                  Vector2{ne->position.x + 1.0f, ne->position.z + 1.0f}});
     const SeenWidget* coins = s.Widget("CoinCounter/Amount");
     const SeenWidget* artifacts = s.Widget("ArtifactCounter/Amount");
     coins_ = coins ? std::max(0.0, ReadAmount(coins->text)) : 0;
@@ -429,8 +453,15 @@ bool Autoplay::Arrive(const std::string& holder, Vector3 pad, float reach, doubl
 bool Autoplay::WalkTo(Vector3 target, float reach) {
     Vector3 to = target - player_;
     to.y = 0;
+    bool detouring = false;
+    if (to.magnitude() > reach) {
+        const Vector3 corner = Detour(target);
+        detouring = Flat(corner, target) > 0.01f;
+        to = corner - player_;
+        to.y = 0;
+    }
     const double now = sight_.time;
-    if (to.magnitude() <= reach) {
+    if (!detouring && to.magnitude() <= reach) {
         stick_.reset();
         lastProgress_ = now;
         return true;
@@ -456,6 +487,30 @@ bool Autoplay::WalkTo(Vector3 target, float reach) {
     const float speed = std::clamp(to.magnitude() / 1.0f, 0.35f, 1.0f);
     stick_ = stick.normalized() * speed;
     return false;
+}
+
+Vector3 Autoplay::Detour(Vector3 target) const {
+    const auto inside = [](Vector3 p, const Obstacle& o) {
+        return p.x > o.lo.x && p.x < o.hi.x && p.z > o.lo.y && p.z < o.hi.y;
+    };
+    for (const Obstacle& o : obstacles_) {
+        if (inside(player_, o) || inside(target, o) || !Crosses(player_, target, o.lo, o.hi)) continue;
+        // Round the nearer side: the corner (a little out) that makes the shorter way and is reachable straight.
+        Vector3 best = target;
+        float bestLength = std::numeric_limits<float>::max();
+        for (float x : {o.lo.x - 1.5f, o.hi.x + 1.5f})
+            for (float z : {o.lo.y - 1.5f, o.hi.y + 1.5f}) {
+                const Vector3 corner{x, player_.y, z};
+                if (Crosses(player_, corner, o.lo, o.hi) || Flat(corner, player_) < 0.8f) continue;
+                const float length = Flat(player_, corner) + Flat(corner, target);
+                if (length < bestLength) {
+                    bestLength = length;
+                    best = corner;
+                }
+            }
+        return best;
+    }
+    return target;
 }
 
 void Autoplay::Decide(const std::string& decision) {
