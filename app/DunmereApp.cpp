@@ -213,6 +213,13 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
     const double headlessDefault = t.unscaledTime + 10.0;  // headless with no limit given: ten seconds
     double nextShot = 0.0;
     int shotIndex = 0;
+    const double step = ctx.options().fixedDeltaTime;
+    // Whether the loop stops after one more frame that starts now (headless time advances by the fixed step).
+    auto lastFrame = [&] {
+        if (endFrame >= 0 && t.frameCount + 1 >= endFrame) return true;
+        if (endTime >= 0 && t.unscaledTime + step + 1e-9 >= endTime) return true;
+        return !windowed && endTime < 0 && endFrame < 0 && t.unscaledTime + step + 1e-9 >= headlessDefault;
+    };
     for (;;) {
         if (endFrame >= 0 && t.frameCount >= endFrame) break;
         if (endTime >= 0 && t.unscaledTime + 1e-9 >= endTime) break;
@@ -222,27 +229,36 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
             if (!frontEnd->running()) break;
         }
         const double frameTime = t.time;  // the game time this frame draws
+        const bool shotDue = !o.screenshots.empty() && frameTime + 1e-9 >= nextShot;
+        const bool videoDue = video.isOpen() && frameTime + 1e-9 >= nextVideoFrame;
+        // Off screen, only the frames that are saved are drawn.
+        if (frontEnd && offscreen) frontEnd->SetDrawing(shotDue || videoDue || (!o.screenshot.empty() && lastFrame()));
         ctx.RunFrame();
         if (platform::Application::quitRequested()) break;
         if (player && o.untilMap && player->mapSeen() >= *o.untilMap) {
             std::printf("autoplay: on map %d after %.1f game seconds\n", player->mapSeen(), t.time);
             break;
         }
-        if (frontEnd && !o.screenshots.empty() && frameTime + 1e-9 >= nextShot) {
+        if (frontEnd && shotDue) {
             char name[64];
             std::snprintf(name, sizeof name, "frame-%04d-%07.2fs.png", shotIndex++, frameTime);
             frontEnd->Screenshot((fs::path(o.screenshots) / name).string());
             nextShot += o.every;
         }
-        if (video.isOpen() && frameTime + 1e-9 >= nextVideoFrame) {
+        if (videoDue) {
             video.AddFrame(EvenFrame(frontEnd->context()));
             nextVideoFrame += 1.0 / o.videoFps;
         }
         if (frontEnd) frontEnd->Pace();
     }
     if (frontEnd && !o.screenshot.empty()) {
-        if (frontEnd->Screenshot(o.screenshot)) std::printf("screenshot: %s\n", o.screenshot.c_str());
+        // A run that ended otherwise than foreseen (a quit, a closed window) draws its last state now.
+        if (!frontEnd->drewLastFrame()) frontEnd->DrawNow();
+        if (frontEnd->Screenshot(o.screenshot) && frontEnd->FinishScreenshots())
+            std::printf("screenshot: %s\n", o.screenshot.c_str());
     }
+    if (frontEnd && !frontEnd->FinishScreenshots())
+        std::fprintf(stderr, "dunmere: some screenshots were not written\n");
     if (!o.screenshots.empty()) std::printf("screenshots: %s (%d files)\n", o.screenshots.c_str(), shotIndex);
     if (video.isOpen()) {
         const int frames = video.framesWritten();

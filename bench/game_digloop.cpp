@@ -18,6 +18,7 @@
 #include "game/digging/DigAreaInfo.h"
 #include "game/digging/DigAreaManager.h"
 #include "game/digging/DigableCube.h"
+#include "game/npc/HelperManager.h"
 #include "game/player/CameraController.h"
 #include "game/player/PlayerDigger.h"
 #include "game/player/PlayerManager.h"
@@ -45,8 +46,11 @@ struct DigWorld : bench::SiteWorld {
 
     DigWorld() : SiteWorld("digloop") { platform::Input::SetDriver(driver); }
 
-    // A fresh store and scene, the site entered (its layers shown, its surface baked).
-    void Start() { SiteWorld::Start({{"levelKeyWalking Speed", 15}}); }
+    // A fresh store and scene with `helpers` hired, the site entered (its layers shown, its surface baked).
+    void Start(int helpers = 0) {
+        // Hired helpers come back a quarter second after the start; the player enters once they are there.
+        SiteWorld::Start({{"levelKeyWalking Speed", 15}, {"HelperAmountKey", helpers}}, helpers > 0 ? 20 : 3);
+    }
     dunmere::DigArea& Area() const { return *Entry()->DigArea; }
     dunmere::PlayerMovement& Player() const { return *dunmere::PlayerManager::Instance()->PlayerMovement; }
     // Dust puffs so far: eight per cube dug by walking into it.
@@ -157,6 +161,50 @@ void BM_LayerFinishFrame(benchmark::State& state) {
     state.counters["site_max_ms"] = siteFrames.empty() ? 0 : *std::max_element(siteFrames.begin(), siteFrames.end());
 }
 BENCHMARK(BM_LayerFinishFrame)->Iterations(80)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Frames of walking through the site with state.range(0) helpers following and digging beside the player, the
+// same walk with 0 as the baseline. Frames that finish a layer (more often with helpers) and restarts are not
+// counted: the comparison is of the frames that walk, dig and store.
+void BM_HelperDigFrame(benchmark::State& state) {
+    const int helpers = static_cast<int>(state.range(0));
+    DigWorld world;
+    world.Start(helpers);
+    std::vector<double> frames;
+    int64_t cubes = 0;  // dug in the counted frames, by everyone
+    const auto alive = [&world] {
+        int64_t n = 0;
+        for (const auto& level : world.Area().DigLevels)
+            for (const auto& cube : level.Cubes) n += cube->isAlive ? 1 : 0;
+        return n;
+    };
+    for (auto _ : state) {
+        dunmere::DigArea& area = world.Area();
+        if (area.IsFinished() || world.Player().isMovementDisable) {
+            world.Start(helpers);
+            state.SetIterationTime(0);
+            continue;
+        }
+        world.driver->stick = world.NextStick();
+        const int layer = area.currentLevelIndex;
+        const int64_t before = alive();
+        const auto begin = Clock::now();
+        world.ctx.RunFrame();
+        const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+        state.SetIterationTime(seconds);
+        if (area.currentLevelIndex != layer) continue;
+        frames.push_back(seconds * 1000);
+        cubes += before - alive();
+    }
+    double sum = 0;
+    for (double ms : frames) sum += ms;
+    state.counters["helpers"] = static_cast<double>(dunmere::HelperManager::Instance()->CurrentHelperList.size());
+    state.counters["mean_ms"] = frames.empty() ? 0 : sum / static_cast<double>(frames.size());
+    state.counters["median_ms"] = Percentile(frames, 0.5);
+    state.counters["p95_ms"] = Percentile(frames, 0.95);
+    state.counters["cubes_per_frame"] =
+        frames.empty() ? 0 : static_cast<double>(cubes) / static_cast<double>(frames.size());
+}
+BENCHMARK(BM_HelperDigFrame)->Arg(0)->Arg(4)->Iterations(6000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,9 +1,12 @@
 // Engine core: the cost of a frame follows the behaviours that run, not the objects that exist.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
 
 using namespace platform;
 
@@ -51,6 +54,34 @@ void BM_FrameWith1000Routines(benchmark::State& state) {
     benchmark::DoNotOptimize(n);
 }
 BENCHMARK(BM_FrameWith1000Routines)->Unit(benchmark::kMicrosecond);
+
+// Objects created and torn down while their Starts are still pending (a scene load's teardown before its first
+// frame, the content checker's scenes): the whole teardown of n objects, each with a behaviour.
+void BM_TearDownObjectsWithPendingStarts(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ctx = std::make_unique<EngineContext>();
+        ctx->scene().RegisterBuilder("Empty", [](Scene&) {});
+        GameObject& root = GameObject::Create("root");
+        for (int i = 0; i < n; ++i) {
+            auto& go = GameObject::Create("o", i % 2 ? &root.transform() : nullptr);
+            go.AddComponent<Idle>();
+        }
+        state.ResumeTiming();
+        ctx->scene().LoadNow("Empty");
+        state.PauseTiming();
+        ctx.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_TearDownObjectsWithPendingStarts)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

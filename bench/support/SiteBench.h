@@ -55,8 +55,8 @@ struct SiteWorld {
     }
 
     // A fresh store with the site open, the tutorial done (no camera fly-over takes the steering) and the given
-    // upgrade levels; then the scene, with the player teleported into the site.
-    void Start(const std::vector<std::pair<std::string, int>>& levels = {}) {
+    // upgrade levels; then the scene, with the player teleported into the site after `framesBefore` frames.
+    void Start(const std::vector<std::pair<std::string, int>>& levels = {}, int framesBefore = 3) {
         ctx.Set<platform::KeyValueStore>(
             platform::KeyValueStore::OpenSqlite(dir.path / ("prefs" + std::to_string(store++) + ".db")));
         platform::Prefs::SetInt("unlockBuildingKey" + std::to_string(kSite), 1);
@@ -64,7 +64,7 @@ struct SiteWorld {
         platform::Prefs::SetString("isTutoCompletionKey",
                                    "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[true,true,true,true,true]}");
         ctx.scene().LoadNow("GameScene");
-        ctx.RunFrames(3);
+        ctx.RunFrames(framesBefore);
         dunmere::DigAreaManager::Instance()->CurrentDigAreaControl = Entry();
         dunmere::PlayerManager::Instance()->TeleportPlayerToDigArea(true);
         ctx.RunFrames(2);

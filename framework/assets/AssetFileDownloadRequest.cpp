@@ -87,6 +87,7 @@ void AssetFileDownloadRequest::Start() {
     auto& running = platform::EngineContext::Current().Get<RunningAssetDownloads>().running;
     running[this] = shared_from_this();
     downloader_ = std::make_shared<Web::FileDownloadRequest>(url_, InDataFolder(relativeSavePath_), timeoutMs_);
+    downloader_->MaxBytes = MaxCreativeBytes;
     std::weak_ptr<AssetFileDownloadRequest> weak = weak_from_this();
     downloader_->ProgressChanged = [weak](float p) {
         if (auto self = weak.lock(); self && self->progressChanged_) self->progressChanged_(p);

@@ -17,6 +17,8 @@ class AssetFileDownloadRequest : public IAssetFileDownloadRequest,
 public:
     using ProgressCallback = std::function<void(float)>;
     using Callback = std::function<void(std::shared_ptr<IAssetFileDownloadRequest>)>;
+    // The largest file (a creative: image or video) the service downloads; a larger one is aborted as it streams.
+    static constexpr std::uint64_t MaxCreativeBytes = 64u << 20;
 
     AssetFileDownloadRequest(std::string url, std::string relativeSavePath, uint32_t version, int timeoutMs,
                              ProgressCallback progressChanged, Callback succeeded, Callback failed);

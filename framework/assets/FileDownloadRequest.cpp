@@ -15,6 +15,7 @@ void FileDownloadRequest::Start() {
     options.destination = savePath_;
     options.timeoutMs = timeoutMs_ > 0 ? timeoutMs_ : 1;
     options.overwriteIfExists = OverwriteIfExists;
+    options.maxBytes = MaxBytes;
     auto self = shared_from_this();
     download_ = platform::FileDownload::Start(
         std::move(options),

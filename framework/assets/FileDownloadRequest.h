@@ -1,6 +1,7 @@
 #pragma once
 // The framework's file downloader: fetches one address into a file with a time-out, reports progress and its end
 // through the main-thread dispatcher, and classifies the outcome as a FileDownloaderStatusCode.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@ public:
     FileDownloadRequest(std::string url, std::filesystem::path savePath, int timeoutMs);
 
     bool OverwriteIfExists = true;
+    std::uint64_t MaxBytes = 0;  // size cap of the file, bytes (0: none); the download is aborted past it
     std::function<void(float)> ProgressChanged;
     std::function<void(FileDownloadRequest&)> Finished;
 

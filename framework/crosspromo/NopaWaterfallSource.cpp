@@ -140,6 +140,7 @@ void NopaWaterfallSource::SendAttempt(std::string body, int attempt) {
     attemptsMade_ = attempt;
     platform::WebRequest request = platform::WebRequest::Post(queueUrl_, body, "application/json; charset=utf-8");
     request.timeoutMs = requestTimeoutMs;
+    request.maxBytes = kMaxReplyBytes;
     std::weak_ptr<bool> alive = alive_;
     platform::WebClient::Send(std::move(request), [this, alive, body, attempt](const platform::WebResponse& r) {
         if (!alive.lock()) return;

@@ -3,6 +3,7 @@
 // advertising-identifier consent is settled, it asks "api/queue" for the creatives of each enabled ad unit
 // (three attempts, three seconds apart, except after a 400) and hands the checked lists to the unit
 // controllers. With the sandbox address configured it starts the loopback sandbox server and asks that.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ public:
 
     float retryDelaySeconds = 3;   // real seconds between attempts, >= 0
     int requestTimeoutMs = 15000;  // per attempt, > 0
+    // A queue reply is a few kilobytes of JSON; a larger one is aborted while it streams.
+    static constexpr std::uint64_t kMaxReplyBytes = 1u << 20;
     // Given services instead of the host's (tests).
     std::optional<NopaDependencies> dependencies;
 

@@ -26,6 +26,7 @@ public:
     dunmere::TownType GetTownType() const override { return dunmere::TownType::Store; }
 
     void SetUI();
+    void RefreshButtons() override { SetUI(); }
     void OnSellButtonTap() { SellArtifacts(false); }
     void OnRewardedButtonTap();
     void RewardedSuccess() { SellArtifacts(true); }

@@ -23,7 +23,18 @@ void GamePlayManager::Awake() { RegisterInstance(DuplicateRemoval::Object); }
 
 // Every object takes its saved state in its own start step (unlocked buildings and bridges in place); the world is
 // baked one frame later, when all of them have.
-void GamePlayManager::Start() { StartCoroutine(BakeAfterStart()); }
+void GamePlayManager::Start() {
+    onLevelEnd_ = OnLevelEnd.Add([](bool isWin) {
+        if (isWin) CountLevelWon();
+    });
+    StartCoroutine(BakeAfterStart());
+}
+
+void GamePlayManager::CountLevelWon() {
+    const int level = DataManager::CurrentLevel();
+    platform::GameAnalytics::NewProgressionEvent(platform::GAProgressionStatus::Complete, LevelName(level));
+    DataManager::SetCurrentLevel(SaturatingAdd(level, 1));
+}
 
 platform::Routine GamePlayManager::BakeAfterStart() {
     co_await platform::NextFrame{};
@@ -38,6 +49,7 @@ void GamePlayManager::RebuildNavmesh() {
 }
 
 void GamePlayManager::GameStarted() {
+    isGameStarted_ = true;
     OnGameStart();
     platform::GameAnalytics::NewProgressionEvent(platform::GAProgressionStatus::Start,
                                                  LevelName(DataManager::CurrentLevel()));
@@ -53,15 +65,13 @@ platform::Routine GamePlayManager::ConfettiRoutine(platform::Vector3 pos) {
 }
 
 void GamePlayManager::LoadMainMenu(bool isWin) {
-    const int level = DataManager::CurrentLevel();
     // The level and the play count are one commit.
     platform::Prefs::Batch commit;
-    if (isWin) {
-        platform::GameAnalytics::NewProgressionEvent(platform::GAProgressionStatus::Complete, LevelName(level));
-        DataManager::SetCurrentLevel(SaturatingAdd(level, 1));
-    } else {
-        platform::GameAnalytics::NewProgressionEvent(platform::GAProgressionStatus::Fail, LevelName(level));
-    }
+    if (isWin)
+        CountLevelWon();
+    else
+        platform::GameAnalytics::NewProgressionEvent(platform::GAProgressionStatus::Fail,
+                                                     LevelName(DataManager::CurrentLevel()));
     DataManager::SetPlayerPlayCount(SaturatingAdd(DataManager::PlayerPlayCount(), 1));
     platform::SceneManager::LoadScene(GameSceneName);
 }

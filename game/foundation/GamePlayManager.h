@@ -35,12 +35,16 @@ public:
     void RebuildNavmesh();
     // Raises OnGameStart, then reports the start of "Level <CurrentLevel>".
     void GameStarted();
+    // Whether the player has started play since the scene loaded.
+    bool IsGameStarted() const { return isGameStarted_; }
     // Two confetti bursts at `pos`, the second 0.5 s after the first.
     void SetConfettiParticle(platform::Vector3 pos);
     void ActivateNextMap(int index) { OnActivateNextMap(index); }
     // After a bridge opens map `index`: the town moves there, and ten loose artifacts are scattered around that
     // map's centre.
     void SetNextMapObject(int index);
+    // A level is one map: it is won when the map's bridge is built. The game flow answers its own event by
+    // reporting "Complete" for the level and counting it (the start screen shows the next one).
     void LevelCompleted() { OnLevelEnd(true); }
     void FinishDigArea() { OnFinishDigArea(); }
     // Reports the level as completed (and counts it) or failed, counts the play, then reloads the world.
@@ -56,6 +60,11 @@ protected:
 private:
     platform::Routine ConfettiRoutine(platform::Vector3 pos);
     platform::Routine BakeAfterStart();
+    // Reports "Complete" for the current level and stores the next one.
+    static void CountLevelWon();
+
+    bool isGameStarted_ = false;
+    platform::Subscription onLevelEnd_;
 };
 
 }  // namespace dunmere

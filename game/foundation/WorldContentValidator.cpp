@@ -21,6 +21,7 @@
 #include "game/npc/HelperData.h"
 #include "game/npc/TouristCoinData.h"
 #include "game/npc/WayPoint.h"
+#include "game/ui/TutorialGateRules.h"
 #include "game/world/HolderAreaControl.h"
 #include "game/world/UIContentProgressColors.h"
 #include "game/world/UnlockBuildingScriptable.h"
@@ -331,6 +332,8 @@ void WorldContentValidator::CheckScene(const platform::ContentDatabase& db, std:
                                  std::to_string(MinViewingSpots));
         }
     }
+    TutorialGateRules::Check(scene, at, errors);
+
     if (cheapestFirstMapSite != INT_MAX && cheapestFirstMapSite > DataManager::DefaultCurrencyAmount)
         errors.push_back(at + "no dig site of map 0 can be bought with the " +
                          std::to_string(DataManager::DefaultCurrencyAmount) + " starting coins (the cheapest costs " +

@@ -1,13 +1,18 @@
 #pragma once
-// The hired helpers: the list in hire order, the follow-slot event the player's slots listen to, and the calls
-// forwarded to every helper when the player enters or leaves a site, finishes one or parks at a town building.
+// The hired helpers: their hiring data, the list in hire order (at most four), the follow-slot event the player's
+// slots listen to, and the calls forwarded to every helper when the player enters or leaves a site, finishes one
+// or parks at a town building. The stored count of hires brings the helpers back 0.25 s after every start.
 #include <vector>
 
 #include "game/digging/DynamitedCubeData.h"
 #include "game/foundation/SceneSingleton.h"
+#include "game/npc/HelperData.h"
+#include "game/world/UIContentProgressColors.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Prefab.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Transform.h"
 
 namespace dunmere {
 
@@ -15,9 +20,19 @@ class Helper;
 
 class HelperManager : public platform::Behaviour, public SceneSingleton<HelperManager> {
 public:
-    platform::Event<int> OnUpdateFollowPoint;  // the helper count after a hire
-    std::vector<platform::Ref<Helper>> CurrentHelperList;
+    static constexpr int MaxHelperCount = 4;
+    static constexpr float RestoreDelay = 0.25f;  // seconds after the manager starts
 
+    platform::Ref<dunmere::HelperData> HelperData;
+    platform::Ref<platform::Transform> HelperSpawnTransform;  // where hired helpers appear; the manager if none
+    platform::Ref<platform::Prefab> helperTemplate;           // the spawn registry's, taken at start if not set
+    platform::Event<int> OnUpdateFollowPoint;                 // the helper count after a spawn
+    std::vector<platform::Ref<Helper>> CurrentHelperList;     // in spawn order
+    platform::Ref<UIContentProgressColors> HireBarColors;     // the hiring screen's bar
+
+    // Adds a helper unless four exist; true when one was added.
+    bool SpawnHelper();
+    bool IsFull() const { return static_cast<int>(CurrentHelperList.size()) >= MaxHelperCount; }
     void TeleportToDigArea(bool isEnterToArea);
     void StopDigging();
     void StopFollowing(bool isStop);
@@ -31,6 +46,10 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
+
+private:
+    platform::Routine RestoreHelpers();
 };
 
 }  // namespace dunmere

@@ -89,6 +89,10 @@ void PlayerDigger::DigCube(DigableCube& dc, bool isDiggedByDynamite) {
 
     DigAreaControl* site = CurrentSite();
     currentDigAreaInfo = site ? site->DigAreaInfo : platform::Ref<DigAreaInfo>();
+    // The end-of-dig screen leaves the site through the player's own tool, whichever tool finished the layer.
+    if (PlayerDigger* own = playerMovement ? playerMovement->GetComponentInChildren<PlayerDigger>(true) : nullptr;
+        own && own != this)
+        own->currentDigAreaInfo = currentDigAreaInfo;
     if (area->currentLevelIndex == area->LevelCount())
         FinishSite();
     else

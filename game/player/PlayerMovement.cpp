@@ -115,8 +115,10 @@ platform::Routine PlayerMovement::TeleportRoutine(bool isEnterToArea) {
         if (site->DigArea) site->DigArea->ActivateArea();
         if (TutorialManager* tutorial = TutorialManager::Instance();
             tutorial && !tutorial->IsCurrentTutoCompleted(TutorialType::DigArea)) {
-            tutorial->MarkCompletedInMemory(TutorialType::DigArea);
-            tutorial->DestroyArrow();
+            // Stored at once: kept only in memory, the next launch's first entry would take away whichever
+            // step's arrow stands then.
+            tutorial->SaveCompletionData(TutorialType::DigArea);
+            if (tutorial->ArrowType() == TutorialType::DigArea) tutorial->DestroyArrow();
         }
         site->ActivateCollider(false);
         toolType = PlayerToolType::PickaxeTool;

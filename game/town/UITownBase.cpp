@@ -1,12 +1,19 @@
 #include "game/town/UITownBase.h"
 
 #include "game/town/UITown.h"
+#include "game/town/UITownTutorialButtonController.h"
 #include "platform/core/GameObject.h"
 
 namespace dunmere {
 
 void UITownBase::Start() {
+    uITownTutorialButtonController = GetComponent<UITownTutorialButtonController>();
     if (exitButton) onExit_ = exitButton->onClick.Add([this] { OnExitButtonTap(); });
+}
+
+void UITownBase::HandTutorialButtons() {
+    OnSendTutorialButtons(tutorialButtons, GetTownType());
+    if (uITownTutorialButtonController) uITownTutorialButtonController->Initialize(tutorialButtons, GetTownType());
 }
 
 void UITownBase::OnExitButtonTap() {

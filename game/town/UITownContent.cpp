@@ -4,6 +4,7 @@
 #include "game/economy/LargeIntToString.h"
 #include "game/foundation/DataManager.h"
 #include "game/foundation/UpgradeManager.h"
+#include "game/npc/HelperManager.h"
 #include "game/town/SouveinerManager.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -81,8 +82,10 @@ UIContentProgressColors* UITownContent::ColorsFor(dunmere::TownType type) {
             if (SouveinerManager* souvenirs = SouveinerManager::Instance())
                 return souvenirs->UISouveinerBarColors.get();
             return nullptr;
+        case TownType::Hire:
+            if (HelperManager* helpers = HelperManager::Instance()) return helpers->HireBarColors.get();
+            return nullptr;
         default:
-            // The hiring office's rows colour their own bar with the helpers' colours.
             return nullptr;
     }
 }
@@ -104,14 +107,17 @@ UITownContent* UITownContent::MakeRow(const platform::Prefab& rowTemplate, platf
 
 void UITownContent::SetProgressBar() {
     if (!barFill || !contentScriptableBase) return;
-    const int level = contentScriptableBase->Level();
-    platform::KillTweens(*barFill);
-    platform::TweenFillAmount(*barFill, static_cast<float>(ProgressSteps(level)) / LevelsPerPage, BarDuration)
+    ShowProgressBar(*barFill, contentScriptableBase->Level(), townType);
+}
+
+void UITownContent::ShowProgressBar(platform::Image& barFill, int level, dunmere::TownType type) {
+    platform::KillTweens(barFill);
+    platform::TweenFillAmount(barFill, static_cast<float>(ProgressSteps(level)) / LevelsPerPage, BarDuration)
         .SetEase(platform::Ease::InExpo);
-    const UIContentProgressColors* colors = ColorsFor(townType);
+    const UIContentProgressColors* colors = ColorsFor(type);
     if (colors && !colors->ProgressColorPerPage.empty()) {
         const std::size_t count = colors->ProgressColorPerPage.size();
-        barFill->SetColor(colors->ProgressColorPerPage[static_cast<std::size_t>(ProgressPage(level)) % count]);
+        barFill.SetColor(colors->ProgressColorPerPage[static_cast<std::size_t>(ProgressPage(level)) % count]);
     }
 }
 
@@ -137,6 +143,7 @@ void UITownContent::OnButtonTap(bool isReward) {
 
 void UITownContent::RewardedSuccess() {
     if (!contentScriptableBase) return;
+    platform::Prefs::Batch commit;
     contentScriptableBase->SetLevel(SaturatingAdd(contentScriptableBase->Level(), 1));
     DataManager::SetCurrency(DataManager::Currency());  // unchanged: the event refreshes every row
 }

@@ -46,6 +46,8 @@ public:
     static int ProgressPage(int level);
     // The bar colours of a town screen's type; null where the scene has none.
     static UIContentProgressColors* ColorsFor(dunmere::TownType type);
+    // The four-step bar of a town screen at `level`: the fill tweens to its steps, the colour is its page's.
+    static void ShowProgressBar(platform::Image& barFill, int level, dunmere::TownType type);
     // A screen's row number `index` built from `rowTemplate` under `parent`, `spacing` canvas units below the one
     // before it; null (logged) when the template carries no row.
     static UITownContent* MakeRow(const platform::Prefab& rowTemplate, platform::Transform* parent, std::size_t index,

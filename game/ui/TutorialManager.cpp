@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/foundation/GamePlayManager.h"
 #include "game/foundation/JSONDataHelper.h"
 #include "game/player/CameraController.h"
 #include "game/player/PlayerManager.h"
@@ -53,25 +54,79 @@ bool TutorialManager::IsCurrentTutoCompleted(TutorialType type) const {
     return tutorialCompletionData.IsCompletedList[static_cast<std::size_t>(i)];
 }
 
-void TutorialManager::MarkCompletedInMemory(TutorialType type) {
+void TutorialManager::SaveCompletionData(TutorialType type) {
+    // The flag, the gates it opens and the record are one commit.
+    platform::Prefs::Batch batch;
     if (const int i = Position(type); i >= 0)
         tutorialCompletionData.IsCompletedList[static_cast<std::size_t>(i)] = true;
-}
-
-void TutorialManager::SaveCompletionData(TutorialType type) {
-    MarkCompletedInMemory(type);
     OnDigAreaCheck(type);
     JSONDataHelper::SaveData(tutorialCompletionData, CompletionKey);
 }
 
-void TutorialManager::SpawnTutorialArrow(TutorialType type) { StartCoroutine(ArrowAndFlyOver(type)); }
+std::string TutorialManager::StepName(TutorialType type) {
+    for (const auto& [name, value] : platform::EnumNames<TutorialType>::list)
+        if (value == type) return name;
+    return std::to_string(static_cast<int>(type));
+}
+
+TutorialType TutorialManager::ConvertToTutorialType(TownType townType) {
+    switch (townType) {
+        case TownType::Upgrade:
+            return TutorialType::Upgrade;
+        case TownType::Souveiner:
+            return TutorialType::Souveiner;
+        case TownType::Store:
+            return TutorialType::Sell;
+        case TownType::Hire:
+            return TutorialType::Hire;
+    }
+    return TutorialType::None;
+}
+
+bool TutorialManager::IsTownTutorialCompleted(TownType townType) {
+    const TutorialType step = ConvertToTutorialType(townType);
+    if (step == TutorialType::None) return true;  // no walkthrough exists for it
+    return platform::Prefs::GetInt(TownTutorialCompletedKey + StepName(step), 0) == 1;
+}
+
+void TutorialManager::CompleteTownTutorial(TownType townType) {
+    const TutorialType step = ConvertToTutorialType(townType);
+    if (step == TutorialType::None) return;
+    {
+        platform::Prefs::Batch batch;
+        platform::Prefs::SetInt(TownTutorialCompletedKey + StepName(step), 1);
+        SaveCompletionData(step);
+        // The store's walkthrough leads straight on to the upgrade shop, whose gate opens in the same commit.
+        if (townType == TownType::Store) SetTownUnlock(TownType::Upgrade);
+    }
+    if (ArrowType() == step) DestroyArrow();
+    if (townType == TownType::Store && !IsCurrentTutoCompleted(TutorialType::Upgrade))
+        SpawnTutorialArrow(TutorialType::Upgrade);
+}
+
+TutorialType TutorialManager::ArrowType() const {
+    return tutoArrowObj || pendingArrow_ ? arrowType_ : TutorialType::None;
+}
+
+void TutorialManager::SpawnTutorialArrow(TutorialType type) {
+    if (ArrowType() == type) return;
+    DestroyArrow();
+    arrowType_ = type;
+    pendingArrow_ = StartCoroutine(ArrowAndFlyOver(type));
+}
 
 void TutorialManager::DestroyArrow() {
+    if (pendingArrow_) StopCoroutine(pendingArrow_);
+    pendingArrow_ = {};
     if (tutoArrowObj) platform::Destroy(tutoArrowObj.get());
+    tutoArrowObj = {};
 }
 
 platform::Routine TutorialManager::ArrowAndFlyOver(TutorialType type) {
     co_await platform::WaitForSeconds{ArrowDelay};
+    // From here on the routine is no longer "about to raise an arrow": removing the arrow must not cut the
+    // fly-over short, which would leave the camera away and the player standing.
+    pendingArrow_ = {};
     auto point = TutorialPointDic.find(type);
     if (point == TutorialPointDic.end() || !point->second || !TutorialArrowTemplate) {
         platform::Debug::LogError("No tutorial point or arrow for step " + std::to_string(static_cast<int>(type)),
@@ -82,6 +137,16 @@ platform::Routine TutorialManager::ArrowAndFlyOver(TutorialType type) {
     platform::GameObject& arrow = platform::Instantiate(*TutorialArrowTemplate, at, platform::Quaternion::identity());
     if (auto* animation = arrow.GetComponent<TutorialArrow>()) animation->PlayAnimation();
     tutoArrowObj = &arrow;
+
+    // The player sees the fly-over once per step, and only once play has started (not behind the start screen).
+    const std::string shownKey = FlyOverShownKey + StepName(type);
+    if (platform::Prefs::GetInt(shownKey, 0) == 1) co_return;
+    co_await platform::WaitUntil{[] {
+        const GamePlayManager* flow = GamePlayManager::Instance();
+        return !flow || flow->IsGameStarted();
+    }};
+    if (!tutoArrowObj || arrowType_ != type) co_return;  // done or replaced while waiting
+    platform::Prefs::SetInt(shownKey, 1);
 
     CameraController* camera = CameraController::Instance();
     PlayerManager* player = PlayerManager::Instance();

@@ -54,10 +54,12 @@ void BridgeControl::UnlockBridge(int _index) {
 
 platform::Routine BridgeControl::UnlockSequence() {
     {
-        // The next map and the bridge to it are one commit: a kill between them would open a map with no way there.
+        // The next map, the bridge to it and the won level are one commit: a kill between them would open a map
+        // with no way there, or leave the level uncounted.
         platform::Prefs::Batch commit;
         DataManager::SetMapLevel(SaturatingAdd(DataManager::MapLevel(), 1));
         SetIsBridgeUnlock(true);
+        if (GamePlayManager* flow = GamePlayManager::Instance()) flow->LevelCompleted();
     }
     isFirstUnlock = true;
     if (PlayerManager* player = PlayerManager::Instance()) player->DisableMovement(true);

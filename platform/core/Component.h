@@ -55,6 +55,7 @@ private:
     bool awoken_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyPending_ = false;
+    int buildSlot_ = -1;  // index in the scene's build queue while it waits there
 };
 
 class Behaviour : public Component {
@@ -96,7 +97,7 @@ private:
     bool noLateUpdate_ = false;
     int updateSlot_ = -1;
     int lateUpdateSlot_ = -1;
-    bool pendingStart_ = false;
+    int startSlot_ = -1;  // index in the scene's pending Starts while it waits there
     std::vector<RoutineState*> routines_;
 };
 

@@ -58,8 +58,8 @@ public:
     void SetHeadless(bool headless) { options_.headless = headless; }
     TimeState& time() { return time_; }
     Scene& scene() { return *scene_; }
-    // Null while the scene itself is being torn down (objects' OnDisable may still ask for it then).
-    Scene* sceneIfAny() { return scene_.get(); }
+    // False while the context tears its scene down (objects destroyed then go with the scene).
+    bool hasScene() const { return scene_ != nullptr; }
     RoutineScheduler& routines() { return *routines_; }
     RandomGenerator& random() { return random_; }
 

@@ -44,6 +44,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
         for (auto& c : components_) scene_->DeactivateComponent(*c);
         for (Transform* child : transform_->children_) child->gameObject().UpdateActiveInHierarchy(false);
     } else {
+        transform_->CatchUpAfterInactive();
         // Snapshot: Awake/OnEnable may add components; those are handled when attached.
         std::size_t count = components_.size();
         for (std::size_t i = 0; i < count && activeInHierarchy_; ++i) scene_->ActivateComponent(*components_[i]);
@@ -92,13 +93,20 @@ bool GameObject::SendMessage(std::string_view message, std::string_view argument
 }
 
 void Destroy(Object* object, float delay) {
-    // While the scene is torn down everything in it is going already.
-    Scene* scene = object ? EngineContext::Current().sceneIfAny() : nullptr;
-    if (scene) scene->Destroy(object, delay);
+    if (!object) return;
+    // The object's own scene: while a context tears its scene down (OnDisable of the last objects), the context
+    // no longer hands one out.
+    if (auto* go = dynamic_cast<GameObject*>(object))
+        go->scene().Destroy(object, delay);
+    else if (auto* c = dynamic_cast<Component*>(object))
+        c->gameObject().scene().Destroy(object, delay);
+    else
+        EngineContext::Current().scene().Destroy(object, delay);
 }
 
 void DestroyImmediate(Object* object) {
-    if (object) EngineContext::Current().scene().DestroyImmediate(object);
+    EngineContext& ctx = EngineContext::Current();
+    if (object && ctx.hasScene()) ctx.scene().DestroyImmediate(object);
 }
 
 void KeepAcrossLoads(GameObject& object) { object.scene().MarkDontDestroyOnLoad(object); }

@@ -72,22 +72,50 @@ GameObject* ObjectBuilder::BuildObject(const nlohmann::json& desc, Transform* pa
         go = &EngineContext::Current().scene().CreateObject(name, parent);
     }
     if (!currentRoot_) currentRoot_ = go;
-    ApplyOverrides(*go, desc);
-    if (auto it = desc.find("children"); it != desc.end()) {
-        PathScope scope(*this, "children");
+    ApplyOverrides(*go, desc, desc.contains("prefab"));
+    BuildChildren(*go, desc, depth);
+    if (auto it = desc.find("edits"); it != desc.end()) {
+        PathScope scope(*this, "edits");
+        if (!desc.contains("prefab")) Error("edits change the objects of a prefab instance; this object has none");
         if (!it->is_array()) {
-            Error("expected a list of objects");
+            Error("expected a list of edits");
         } else {
             for (std::size_t i = 0; i < it->size(); ++i) {
-                PathScope child(*this, ObjectSegment((*it)[i], i));
-                BuildObject((*it)[i], &go->transform(), depth + 1);
+                const nlohmann::json& edit = (*it)[i];
+                PathScope one(*this, "[" + std::to_string(i) + "]");
+                const auto path = edit.is_object() ? edit.find("path") : edit.end();
+                if (!edit.is_object() || path == edit.end() || !path->is_string()) {
+                    Error("an edit needs a \"path\" to an object of the instance");
+                    continue;
+                }
+                Transform* target = go->transform().Find(path->get<std::string>());
+                if (!target) {
+                    Error("the instance has no object at " + path->dump());
+                    continue;
+                }
+                ApplyOverrides(target->gameObject(), edit, true);
+                BuildChildren(target->gameObject(), edit, depth);
             }
         }
     }
     return go;
 }
 
-void ObjectBuilder::ApplyOverrides(GameObject& go, const nlohmann::json& desc) {
+void ObjectBuilder::BuildChildren(GameObject& go, const nlohmann::json& desc, int depth) {
+    auto it = desc.find("children");
+    if (it == desc.end()) return;
+    PathScope scope(*this, "children");
+    if (!it->is_array()) {
+        Error("expected a list of objects");
+        return;
+    }
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        PathScope child(*this, ObjectSegment((*it)[i], i));
+        BuildObject((*it)[i], &go.transform(), depth + 1);
+    }
+}
+
+void ObjectBuilder::ApplyOverrides(GameObject& go, const nlohmann::json& desc, bool fromPrefab) {
     for (auto it = desc.begin(); it != desc.end(); ++it) {
         const std::string& key = it.key();
         const nlohmann::json& v = it.value();
@@ -131,7 +159,6 @@ void ObjectBuilder::ApplyOverrides(GameObject& go, const nlohmann::json& desc) {
                 Error("expected a list of components");
                 continue;
             }
-            bool fromPrefab = desc.contains("prefab");
             for (std::size_t i = 0; i < v.size(); ++i) {
                 PathScope comp(*this, "[" + std::to_string(i) + "]" +
                                           (v[i].is_object() && v[i].contains("type") && v[i]["type"].is_string()
@@ -139,7 +166,7 @@ void ObjectBuilder::ApplyOverrides(GameObject& go, const nlohmann::json& desc) {
                                                : ""));
                 ReadComponent(go, v[i], fromPrefab);
             }
-        } else if (key == "children" || key == "prefab" || key == "comment") {
+        } else if (key == "children" || key == "prefab" || key == "comment" || key == "edits" || key == "path") {
             // handled by BuildObject / documentation only
         } else {
             Error("unknown object property");

@@ -6,7 +6,10 @@
 //     "position": [x, y, z], "rotation": [ex, ey, ez], "scale": [x, y, z],
 //     "prefab": "StoreBuilding",            // start from a prefab, then apply what follows
 //     "components": [ { "type": "BoxCollider", "isTrigger": true, "size": [2, 1, 2], "enabled": false } ],
-//     "children": [ ... ] }
+//     "children": [ ... ],
+//     // on a prefab instance: changes to the instance's own objects, by path from its root; listed components
+//     // that the object has are overridden, others added, and children are added
+//     "edits": [ { "path": "LockedPlot/UnlockTrigger", "active": false, "components": [...], "children": [...] } ] }
 // References: "Town/Store" (a path from the scene's roots, or from the prefab's root inside a prefab),
 // "#store" (an object with that id), "." (the root being built), "@0/2" (child indexes from that root).
 #include <functional>
@@ -47,7 +50,8 @@ public:
 
 private:
     GameObject* BuildObject(const nlohmann::json& desc, Transform* parent, int depth);
-    void ApplyOverrides(GameObject& go, const nlohmann::json& desc);
+    void ApplyOverrides(GameObject& go, const nlohmann::json& desc, bool fromPrefab);
+    void BuildChildren(GameObject& go, const nlohmann::json& desc, int depth);
     void ReadComponent(GameObject& go, const nlohmann::json& comp, bool allowOverride);
     GameObject* ResolvePath(const std::string& path, GameObject* root, bool sceneLevel);
 

@@ -45,9 +45,10 @@ std::vector<GameObject*> Scene::RootObjects() const {
 // ---- lifecycle ----
 
 void Scene::OnComponentAttached(Component& c) {
-    if (building())
+    if (building()) {
+        c.buildSlot_ = static_cast<int>(buildQueue_.size());
         buildQueue_.push_back(&c);
-    else
+    } else
         ActivateComponent(c);
 }
 
@@ -64,8 +65,8 @@ void Scene::ActivateComponent(Component& c) {
     if (!c.enableCalled_) return;  // it switched itself off again
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         if (!b->started_) {
-            if (!b->pendingStart_) {
-                b->pendingStart_ = true;
+            if (b->startSlot_ < 0) {
+                b->startSlot_ = static_cast<int>(pendingStarts_.size());
                 pendingStarts_.push_back(b);
             }
         } else {
@@ -110,16 +111,22 @@ void Scene::RemoveFromUpdate(Behaviour& b) {
 }
 
 void Scene::RunPendingStarts() {
-    std::vector<Behaviour*> list;
-    list.swap(pendingStarts_);
-    for (Behaviour* b : list) {
+    // Behaviours enabled during these Starts wait for the next frame. Each entry knows its slot, so forgetting a
+    // destroyed one is O(1) even while this walk goes on.
+    const std::size_t count = pendingStarts_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = pendingStarts_[i];
         if (!b) continue;  // destroyed before it started
-        b->pendingStart_ = false;
+        pendingStarts_[i] = nullptr;
+        b->startSlot_ = -1;
         if (b->started_ || !b->enableCalled_) continue;  // a disabled behaviour starts when enabled again
         b->started_ = true;
         b->Start();
         if (b->enableCalled_ && !b->destroyPending_) AddToUpdate(*b);
     }
+    pendingStarts_.erase(pendingStarts_.begin(), pendingStarts_.begin() + static_cast<std::ptrdiff_t>(count));
+    for (std::size_t i = 0; i < pendingStarts_.size(); ++i)
+        if (pendingStarts_[i]) pendingStarts_[i]->startSlot_ = static_cast<int>(i);
 }
 
 void Scene::RunUpdate() {
@@ -213,9 +220,16 @@ void Scene::CollectSubtree(GameObject& go, std::vector<GameObject*>& out) {
     for (Transform* child : go.transform_->children_) CollectSubtree(child->gameObject(), out);
 }
 
-static void Forget(std::vector<Behaviour*>& list, Behaviour* b) {
-    for (auto& p : list)
-        if (p == b) p = nullptr;
+void Scene::ForgetPendingStart(Behaviour& b) {
+    if (b.startSlot_ < 0) return;
+    pendingStarts_[static_cast<std::size_t>(b.startSlot_)] = nullptr;
+    b.startSlot_ = -1;
+}
+
+void Scene::ForgetBuildQueued(Component& c) {
+    if (c.buildSlot_ < 0) return;
+    buildQueue_[static_cast<std::size_t>(c.buildSlot_)] = nullptr;
+    c.buildSlot_ = -1;
 }
 
 void Scene::DestroyObjectNow(GameObject& go) {
@@ -246,12 +260,15 @@ void Scene::DestroyObjectNow(GameObject& go) {
         for (auto& c : o->components_) {
             c->MarkDestroyed();
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-                Forget(pendingStarts_, b);
+                ForgetPendingStart(*b);
                 RemoveFromUpdate(*b);
             }
-            std::erase(buildQueue_, c.get());
+            ForgetBuildQueued(*c);
         }
-        if (o->transform_->queued_) std::erase(changed_, o->transform_);
+        if (Transform* t = o->transform_; t->queued_) {
+            changed_[static_cast<std::size_t>(t->changedSlot_)] = nullptr;
+            t->queued_ = false;
+        }
         o->MarkDestroyed();
     }
     // Free children before parents; swap-remove keeps removal O(1).
@@ -274,10 +291,10 @@ void Scene::DestroyComponentNow(Component& c) {
     if (c.awoken_) c.OnDestroy();
     if (b) {
         b->StopAllCoroutines();
-        Forget(pendingStarts_, b);
+        ForgetPendingStart(*b);
         RemoveFromUpdate(*b);
     }
-    std::erase(buildQueue_, &c);
+    ForgetBuildQueued(c);
     c.MarkDestroyed();
     std::erase_if(go.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
 }
@@ -319,10 +336,14 @@ void Scene::RunCleanup() {
     }
 }
 
-void Scene::QueueChanged(Transform& t) { changed_.push_back(&t); }
+void Scene::QueueChanged(Transform& t) {
+    t.changedSlot_ = static_cast<int>(changed_.size());
+    changed_.push_back(&t);
+}
 
 void Scene::TakeChangedTransforms(std::vector<Transform*>& out) {
     for (Transform* t : changed_) {
+        if (!t) continue;  // destroyed since it moved
         t->queued_ = false;
         if (t->tracked_) out.push_back(t);
     }
@@ -337,7 +358,13 @@ void Scene::EndBuild() {
     if (buildDepth_ == 0 || --buildDepth_ > 0) return;
     std::vector<Component*> queue;
     queue.swap(buildQueue_);
-    std::vector<Ref<Component>> refs(queue.begin(), queue.end());
+    std::vector<Ref<Component>> refs;
+    refs.reserve(queue.size());
+    for (Component* c : queue)
+        if (c) {
+            c->buildSlot_ = -1;
+            refs.emplace_back(c);
+        }
     for (auto& r : refs)
         if (Component* c = r.get()) ActivateComponent(*c);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The scene: owns every GameObject of an engine context and runs the object lifecycle (wake, start, update,
 // late update, deferred destroys, scene loads).
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,6 +60,10 @@ public:
     void ActivateComponent(Component& c);    // object became active or component enabled
     void DeactivateComponent(Component& c);  // object became inactive or component disabled
     void QueueChanged(Transform& t);
+    // Bumped whenever a transform changes its parent, so caches of what lies above an object can tell they are
+    // still good.
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    void HierarchyChanged() { ++hierarchyVersion_; }
 
 private:
     void AddToUpdate(Behaviour& b);
@@ -66,6 +71,8 @@ private:
     void DestroyObjectNow(GameObject& go);
     void DestroyComponentNow(Component& c);
     void CollectSubtree(GameObject& go, std::vector<GameObject*>& out);
+    void ForgetPendingStart(Behaviour& b);
+    void ForgetBuildQueued(Component& c);
 
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
@@ -83,6 +90,7 @@ private:
     std::vector<Transform*> changed_;
     std::vector<Component*> buildQueue_;  // components created during a build, woken at its end
     int buildDepth_ = 0;
+    uint64_t hierarchyVersion_ = 0;
     std::string pendingLoad_;
     bool loadRequested_ = false;
     std::map<std::string, Builder, std::less<>> builders_;

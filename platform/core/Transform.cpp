@@ -8,15 +8,39 @@
 namespace platform {
 
 void Transform::MarkDirty() {
-    // Every descendant's world placement follows this one. The walk does not stop at already-dirty nodes,
-    // because change flags and tracking must reach every descendant on each change.
+    // Every active descendant's world placement follows this one. The walk does not stop at already-dirty nodes,
+    // because change flags and tracking must reach every active descendant on each change.
     dirty_ = true;
     hasChanged = true;
     if (tracked_ && !queued_ && gameObject_) {
         queued_ = true;
         gameObject().scene().QueueChanged(*this);
     }
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform* c : children_) {
+        if (c->gameObject().activeInHierarchy())
+            c->MarkDirty();
+        else
+            c->MarkInactiveDirty();
+    }
+}
+
+void Transform::MarkInactiveDirty() {
+    // An inactive subtree (a pool under a walking character) only needs its cached placement dropped: its
+    // colliders are out of the physics world and its change flags catch up when it is activated. A dirty node's
+    // descendants are all dirty already (reading a node recomputes its dirty ancestors first), so a subtree that
+    // was not read since the last move costs one check.
+    if (dirty_) return;
+    dirty_ = true;
+    for (Transform* c : children_) c->MarkInactiveDirty();
+}
+
+void Transform::CatchUpAfterInactive() {
+    if (!dirty_) return;
+    hasChanged = true;
+    if (tracked_ && !queued_) {
+        queued_ = true;
+        gameObject().scene().QueueChanged(*this);
+    }
 }
 
 void Transform::SetChangeTracking(bool enabled) {
@@ -117,6 +141,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    gameObject().scene().HierarchyChanged();
     if (worldPositionStays) {
         localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
         localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * wr : wr).normalized();

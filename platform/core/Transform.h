@@ -72,6 +72,9 @@ private:
     friend class GameObject;
     friend class Scene;
     void MarkDirty();
+    void MarkInactiveDirty();
+    // On activation: a placement that went stale while inactive counts as a change.
+    void CatchUpAfterInactive();
     void Recompute() const;
 
     Vector3 localPosition_;
@@ -81,6 +84,7 @@ private:
     std::vector<Transform*> children_;
     bool tracked_ = false;
     bool queued_ = false;
+    int changedSlot_ = -1;  // index in the scene's changed list while queued
     mutable bool dirty_ = true;
     mutable Matrix4x4 world_;
     mutable Quaternion worldRotation_;

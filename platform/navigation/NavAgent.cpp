@@ -19,9 +19,11 @@ namespace platform {
 namespace {
 
 constexpr int kMaxPath = 256;  // polygons in a planned path
-// Corners asked of the path at a time. The first one Detour finds is the agent's own position, which it drops,
-// so one is never enough.
+// Corners that steering looks at. The first one Detour finds is the agent's own position, which it drops, so one
+// is never enough.
 constexpr int kCornersNear = 3;
+// Corners kept per agent: enough for the remaining distance to add up most paths corner by corner.
+constexpr int kCornersKept = 16;
 constexpr float kRetargetRange = 2;  // world units: a destination moved less than this slides the path's end
 
 NavigationWorld& World() { return EngineContext::Current().Get<NavigationWorld>(); }
@@ -36,12 +38,26 @@ struct NavAgent::State {
     dtPathCorridor corridor;
     dtQueryFilter filter;
     dtPolyRef poly = 0;
-    // The next corner as this frame's steering found it, for the move that follows (nothing changes between).
-    int corners = 0;  // 0: at the end
-    Vector3 corner;
-    bool cornerIsEnd = false;
+    // The path's next corners, found once after each change of the corridor and shared by steering, the move,
+    // the remaining distance and the steering target (they asked Detour two or three times a frame before).
+    int cornerCount = -1;  // -1: not looked up since the corridor last changed
+    float corners[3 * kCornersKept];
+    unsigned char flags[kCornersKept];
     State() { corridor.init(kMaxPath); }
 };
+
+int NavAgent::Corners() const {
+    State& s = *state_;
+    if (s.cornerCount < 0) {
+        NavData* data = World().FindData(dataId_);
+        if (!data) return 0;
+        dtPolyRef polys[kCornersKept];
+        s.cornerCount = s.corridor.findCorners(s.corners, s.flags, polys, kCornersKept, data->query(), &s.filter);
+    }
+    return s.cornerCount;
+}
+
+void NavAgent::CorridorChanged() { state_->cornerCount = -1; }
 
 NavAgent::NavAgent() : state_(std::make_unique<State>()) {}
 
@@ -98,6 +114,7 @@ void NavAgent::Place(Vector3 meshPoint, uint64_t poly) {
     state_->poly = static_cast<dtPolyRef>(poly);
     float p[3] = {meshPoint.x, meshPoint.y, meshPoint.z};
     state_->corridor.reset(state_->poly, p);
+    CorridorChanged();
     remainingValid_ = false;
 }
 
@@ -141,6 +158,7 @@ bool NavAgent::Plan(Vector3 target) {
     if (!data->FindNearest(t, half, s.filter, endRef, nearest)) return false;
     Vector3 end = FromArray(nearest);
     remainingValid_ = false;
+    CorridorChanged();
 
     // Followers re-target every frame: a small move of the destination slides the end of the current path
     // along the mesh instead of planning a new one.
@@ -162,6 +180,7 @@ bool NavAgent::Plan(Vector3 target) {
         query->closestPointOnPoly(path[count - 1], nearest, goal, nullptr);
     s.corridor.reset(s.poly, start);
     s.corridor.setCorridor(goal, path, count);
+    CorridorChanged();
     destination_ = end;
     hasPath_ = true;
     return true;
@@ -204,6 +223,7 @@ void NavAgent::Move(Vector3 offset) {
     } else {
         SlideAlongSurface(*data, position_ + offset);
     }
+    CorridorChanged();
     remainingValid_ = false;
     WriteTransform(0.0f);
 }
@@ -214,14 +234,9 @@ void NavAgent::SetVelocity(Vector3 v) {
 }
 
 Vector3 NavAgent::steeringTarget() const {
-    NavData* data = hasPath_ ? World().FindData(dataId_) : nullptr;
-    if (!data) return position_;
-    float corners[3 * kCornersNear];
-    unsigned char flags[kCornersNear];
-    dtPolyRef polys[kCornersNear];
-    int n = state_->corridor.findCorners(corners, flags, polys, kCornersNear, data->query(), &state_->filter);
-    if (n == 0) return FromArray(state_->corridor.getTarget());
-    return FromArray(corners);
+    if (!hasPath_ || !World().FindData(dataId_)) return position_;
+    if (Corners() == 0) return FromArray(state_->corridor.getTarget());
+    return FromArray(state_->corners);
 }
 
 float NavAgent::remainingDistance() const {
@@ -234,13 +249,10 @@ float NavAgent::remainingDistance() const {
 }
 
 float NavAgent::ComputeRemaining() const {
-    NavData* data = World().FindData(dataId_);
-    if (!data) return 0.0f;
-    constexpr int kCorners = 16;
-    float corners[3 * kCorners];
-    unsigned char flags[kCorners];
-    dtPolyRef polys[kCorners];
-    int n = state_->corridor.findCorners(corners, flags, polys, kCorners, data->query(), &state_->filter);
+    if (!World().FindData(dataId_)) return 0.0f;
+    const int n = Corners();
+    const float* corners = state_->corners;
+    const unsigned char* flags = state_->flags;
     float total = 0;
     Vector3 at = position_;
     for (int i = 0; i < n; ++i) {
@@ -265,11 +277,11 @@ void NavAgent::PrepareMove() {
         // Meshes came or went: stay if ours is still there, else stand on whatever is under us now.
         seenVersion_ = world.version();
         if (dataId_ && !world.FindData(dataId_)) dataId_ = 0;
+        CorridorChanged();
         if (!dataId_ && Bind(transform().position() - Vector3(0, baseOffset, 0), false) && hasPath_)
             hasPath_ = Plan(destination_);
     }
     desired_ = Vector3::zero();
-    s.corners = -1;  // the path's corners are not looked at yet this frame
     if (!dataId_) return;
     if (updatePosition) {
         Vector3 now = transform().position();
@@ -293,17 +305,11 @@ void NavAgent::PrepareMove() {
     }
     if (!hasPath_ || isStopped_) return;
 
-    NavData* data = world.FindData(dataId_);
-    constexpr int kCorners = kCornersNear;
-    float corners[3 * kCorners];
-    unsigned char flags[kCorners];
-    dtPolyRef polys[kCorners];
-    int n = s.corridor.findCorners(corners, flags, polys, kCorners, data->query(), &s.filter);
-    s.corners = n;
+    const int n = std::min(Corners(), kCornersNear);
+    const float* corners = s.corners;
+    const unsigned char* flags = s.flags;
     if (n == 0) return;
     Vector3 steer = FromArray(corners);
-    s.corner = steer;
-    s.cornerIsEnd = flags[0] & DT_STRAIGHTPATH_END;
     float toEnd = -1;  // along the corners, when the end is among them
     if (flags[n - 1] & DT_STRAIGHTPATH_END) {
         toEnd = 0;
@@ -336,15 +342,9 @@ void NavAgent::Integrate(float deltaTime) {
     bool arrived = false;
     if (hasPath_) {
         Vector3 target = FromArray(s.corridor.getTarget());
-        int n = s.corners;
-        bool endNext = n == 0 || s.cornerIsEnd;
-        if (n < 0) {  // stopped or steered by velocity: steering did not look at the path this frame
-            float corners[3 * kCornersNear];
-            unsigned char flags[kCornersNear];
-            dtPolyRef polys[kCornersNear];
-            n = s.corridor.findCorners(corners, flags, polys, kCornersNear, data->query(), &s.filter);
-            endNext = n == 0 || (flags[0] & DT_STRAIGHTPATH_END);
-        }
+        // The corners steering used; when it did not look (stopped, or steered by velocity) the same lookup.
+        const int n = Corners();
+        const bool endNext = n == 0 || (s.flags[0] & DT_STRAIGHTPATH_END);
         // The end straight ahead and within this step (or already reached): stand on it.
         if (n == 0 ||
             (endNext && stoppingDistance <= 0 && FlatDistance(position_, target) <= step.magnitude() + 1e-4f)) {
@@ -369,6 +369,7 @@ void NavAgent::Integrate(float deltaTime) {
         hasPath_ = false;
         velocity_ = Vector3::zero();
     }
+    if (hasPath_ && (arrived || step.sqrMagnitude() > 0)) CorridorChanged();
     remainingValid_ = false;
     velocitySet_ = false;
     WriteTransform(deltaTime);

@@ -96,6 +96,9 @@ private:
     void WriteTransform(float deltaTime);
     bool CanAvoid() const;
     float ComputeRemaining() const;
+    // The path's next corners (in the state), looked up at most once per change of the corridor.
+    int Corners() const;
+    void CorridorChanged();
 
     std::unique_ptr<State> state_;
     Vector3 position_;  // on the mesh

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Debug.h"
@@ -20,14 +21,32 @@ namespace platform {
 
 namespace {
 
-// The modifier that governs a collider: its own object's, else the nearest ancestor's that applies to children.
-const NavModifier* ModifierFor(const Collider& c) {
-    bool own = true;
-    for (const Transform* t = &c.transform(); t; t = t->parent(), own = false)
-        if (auto* m = t->gameObject().GetComponent<NavModifier>(); m && m->isActiveAndEnabled())
-            if (own || m->applyToChildren) return m;
-    return nullptr;
+const NavModifier* ActiveModifier(const Transform& t) {
+    auto* m = t.gameObject().GetComponent<NavModifier>();
+    return m && m->isActiveAndEnabled() ? m : nullptr;
 }
+
+// The modifier that governs a collider: its own object's, else the nearest ancestor's that applies to children.
+// What an object passes down to its children is looked up once per bake and parent: the colliders of a dig
+// layer share theirs, so hundreds of them cost one walk up.
+class ModifierLookup {
+public:
+    const NavModifier* For(const Collider& c) {
+        if (const NavModifier* own = ActiveModifier(c.transform())) return own;
+        return Inherited(c.transform().parent());
+    }
+
+private:
+    const NavModifier* Inherited(const Transform* t) {
+        if (!t) return nullptr;
+        if (auto it = passedDown_.find(t); it != passedDown_.end()) return it->second;
+        const NavModifier* m = ActiveModifier(*t);
+        const NavModifier* result = m && m->applyToChildren ? m : Inherited(t->parent());
+        passedDown_.emplace(t, result);
+        return result;
+    }
+    std::unordered_map<const Transform*, const NavModifier*> passedDown_;
+};
 
 }  // namespace
 
@@ -67,6 +86,7 @@ void NavSurface::BuildNavMesh() {
     }
     std::vector<NavBuildSource> sources;
     sources.reserve(colliders.size());
+    ModifierLookup modifiers;
     for (Collider* c : colliders) {
         if (!c->isActiveAndEnabled() || c->isTrigger) continue;
         GameObject& go = c->gameObject();
@@ -75,7 +95,7 @@ void NavSurface::BuildNavMesh() {
         NavBuildSource src;
         src.shape = c->WorldShape();
         src.area = defaultArea;
-        if (const NavModifier* m = ModifierFor(*c)) {
+        if (const NavModifier* m = modifiers.For(*c)) {
             if (m->ignoreFromBuild) continue;
             if (m->overrideArea) src.area = m->area;
         }

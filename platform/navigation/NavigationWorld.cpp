@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -111,8 +112,26 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
 
     // Avoidance: each walking agent looks `avoidancePredictionTime` ahead for the agents it must give way to
     // (those of equal or more important priority on its mesh) and bends its desired velocity away from the
-    // predicted closest approach.
+    // predicted closest approach. Candidates come from a grid of cells as wide as the longest reach any pair can
+    // have this frame, so an agent looks only at its own cell and the eight around it.
     const float horizon = std::max(avoidancePredictionTime, 0.01f);
+    float maxRadius = 0, maxDesired = 0, maxVelocity = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const NavAgent& a = *agents_[i];
+        if (!a.dataId_) continue;
+        maxRadius = std::max(maxRadius, a.radius);
+        maxDesired = std::max(maxDesired, a.desired_.magnitude());
+        maxVelocity = std::max(maxVelocity, a.velocity_.magnitude());
+    }
+    const float cell = std::max(2 * maxRadius + (maxDesired + maxVelocity) * horizon, 0.5f);
+    auto cellOf = [cell](float v) { return static_cast<int32_t>(std::clamp(std::floor(v / cell), -1.0e9f, 1.0e9f)); };
+    auto key = [](int32_t cx, int32_t cz) { return (uint64_t(uint32_t(cx)) << 32) | uint32_t(cz); };
+    grid_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const NavAgent& a = *agents_[i];
+        if (a.dataId_) grid_.push_back({key(cellOf(a.position_.x), cellOf(a.position_.z)), uint32_t(i)});
+    }
+    std::sort(grid_.begin(), grid_.end());
     for (std::size_t i = 0; i < count; ++i) {
         NavAgent& a = *agents_[i];
         if (!a.dataId_ || !a.CanAvoid()) continue;
@@ -120,25 +139,32 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
         float topSpeed = da.magnitude();
         if (topSpeed < 1e-4f) continue;
         Vector3 push;
-        for (std::size_t j = 0; j < count; ++j) {
-            const NavAgent& b = *agents_[j];
-            if (i == j || b.dataId_ != a.dataId_ || b.avoidancePriority > a.avoidancePriority) continue;
-            Vector3 rel{b.position_.x - a.position_.x, 0, b.position_.z - a.position_.z};
-            float reach = a.radius + b.radius;
-            Vector3 vb = b.velocity_;
-            float range = reach + (topSpeed + vb.magnitude()) * horizon;
-            if (rel.sqrMagnitude() > range * range) continue;
-            Vector3 w{da.x - vb.x, 0, da.z - vb.z};  // a's motion relative to b
-            float ww = w.sqrMagnitude();
-            float t = ww > 1e-8f ? std::clamp(Vector3::Dot(rel, w) / ww, 0.0f, horizon) : 0.0f;
-            Vector3 gap = w * t - rel;  // from b to a at the closest approach
-            float d = gap.magnitude();
-            if (d >= reach) continue;
-            Vector3 away = d > 1e-4f ? gap / d : Vector3(-w.z, 0, w.x).normalized();
-            if (away.sqrMagnitude() < 0.5f) away = Vector3(-rel.z, 0, rel.x).normalized();
-            float strength = (reach - d) / reach * (1.0f - t / horizon);
-            push += away * (strength * topSpeed);
-        }
+        const int32_t cx = cellOf(a.position_.x), cz = cellOf(a.position_.z);
+        for (int32_t dx = -1; dx <= 1; ++dx)
+            for (int32_t dz = -1; dz <= 1; ++dz) {
+                const uint64_t k = key(cx + dx, cz + dz);
+                auto it = std::lower_bound(grid_.begin(), grid_.end(), std::pair<uint64_t, uint32_t>{k, 0});
+                for (; it != grid_.end() && it->first == k; ++it) {
+                    const std::size_t j = it->second;
+                    const NavAgent& b = *agents_[j];
+                    if (i == j || b.dataId_ != a.dataId_ || b.avoidancePriority > a.avoidancePriority) continue;
+                    Vector3 rel{b.position_.x - a.position_.x, 0, b.position_.z - a.position_.z};
+                    float reach = a.radius + b.radius;
+                    Vector3 vb = b.velocity_;
+                    float range = reach + (topSpeed + vb.magnitude()) * horizon;
+                    if (rel.sqrMagnitude() > range * range) continue;
+                    Vector3 w{da.x - vb.x, 0, da.z - vb.z};  // a's motion relative to b
+                    float ww = w.sqrMagnitude();
+                    float t = ww > 1e-8f ? std::clamp(Vector3::Dot(rel, w) / ww, 0.0f, horizon) : 0.0f;
+                    Vector3 gap = w * t - rel;  // from b to a at the closest approach
+                    float d = gap.magnitude();
+                    if (d >= reach) continue;
+                    Vector3 away = d > 1e-4f ? gap / d : Vector3(-w.z, 0, w.x).normalized();
+                    if (away.sqrMagnitude() < 0.5f) away = Vector3(-rel.z, 0, rel.x).normalized();
+                    float strength = (reach - d) / reach * (1.0f - t / horizon);
+                    push += away * (strength * topSpeed);
+                }
+            }
         if (push.sqrMagnitude() > 0) a.desired_ = Vector3::ClampMagnitude(da + push, topSpeed);
     }
 

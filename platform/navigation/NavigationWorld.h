@@ -2,8 +2,10 @@
 // The navigation state of an engine context: the baked meshes of enabled surfaces, the named areas, the agents
 // and their per-frame update (hooked to FramePhase::Navigation), and the global avoidance setting.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/math/Vector.h"
@@ -59,6 +61,7 @@ private:
     };
     std::vector<Active> active_;
     std::vector<NavAgent*> agents_;
+    std::vector<std::pair<uint64_t, uint32_t>> grid_;  // (cell, agent index), sorted: this frame's avoidance grid
     std::array<std::string, kAreaCount> areaNames_;
     int version_ = 0;
     int hook_ = -1;

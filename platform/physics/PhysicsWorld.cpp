@@ -116,10 +116,20 @@ void PhysicsWorld::SetMoving(uint32_t slot, bool moving) {
     }
 }
 
+uint64_t PhysicsWorld::BodyVersion(const Transform& t) const {
+    // The collider's own scene: during a context's teardown the context no longer hands one out.
+    return (bodyChanges_ << 40) ^ t.gameObject().scene().hierarchyVersion();
+}
+
 void PhysicsWorld::UpdateEntry(uint32_t slot, bool quick) {
     Entry& e = entries_[slot];
-    bool keep = quick && e.body && e.body->isActiveAndEnabled() && e.transform->IsChildOf(e.body->transform());
+    // A collider that merely moved keeps its body (or its lack of one) while no body and no parent changed
+    // anywhere, without walking its ancestors' components.
+    const uint64_t version = BodyVersion(*e.transform);
+    bool keep = quick && e.bodyCheckedAt == version;
+    if (!keep && quick && e.body) keep = e.body->isActiveAndEnabled() && e.transform->IsChildOf(e.body->transform());
     if (!keep) e.body = e.collider->attachedRigidbody();
+    e.bodyCheckedAt = version;
     e.syncedAt = syncCount_;
     e.shape = e.collider->WorldShape();
     e.shape.GetBounds(e.min, e.max);
@@ -134,6 +144,7 @@ void PhysicsWorld::UpdateEntry(uint32_t slot, bool quick) {
 
 void PhysicsWorld::ReclassifySubtree(GameObject& root, const Rigidbody* leaving) {
     (void)leaving;  // a leaving body already reads as inactive to attachedRigidbody
+    ++bodyChanges_;
     std::vector<Collider*> list;
     root.GetComponentsInChildren<Collider>(list, true);
     for (Collider* c : list)

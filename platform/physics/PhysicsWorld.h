@@ -66,8 +66,9 @@ private:
         Rigidbody* body = nullptr;     // attached rigidbody; null for static colliders
         int movingIndex = -1;          // position in moving_, or -1
         Transform* transform = nullptr;
-        int64_t nextOnTransform = -1;  // the next slot of another collider on the same transform, or -1
-        uint32_t syncedAt = 0;         // sync counter when the shape was last read
+        int64_t nextOnTransform = -1;           // the next slot of another collider on the same transform, or -1
+        uint32_t syncedAt = 0;                  // sync counter when the shape was last read
+        uint64_t bodyCheckedAt = ~uint64_t(0);  // BodyVersion() when `body` was looked up
         ColliderShape shape;
         Vector3 min, max;  // world bounds of the shape
     };
@@ -80,6 +81,9 @@ private:
     // its enabled body keeps it without walking the hierarchy; a nearer body enabled in between reclassifies the
     // subtree itself.
     void UpdateEntry(uint32_t slot, bool quick = false);
+    // Changes whenever a rigidbody comes or goes or any object changes its parent: until then every collider's
+    // attached body (or its lack of one) stays what it was.
+    uint64_t BodyVersion(const Transform& t) const;
     void SetMoving(uint32_t slot, bool moving);
     bool Alive(uint32_t slot, uint32_t generation) const {
         return slot < entries_.size() && entries_[slot].collider && entries_[slot].generation == generation;
@@ -99,6 +103,7 @@ private:
     std::vector<Transform*> changed_;
     std::unordered_map<const Transform*, uint32_t> byTransform_;  // first collider slot on each transform
     uint32_t syncCount_ = 1;
+    uint64_t bodyChanges_ = 0;                            // rigidbodies enabled or disabled
     std::vector<std::pair<uint32_t, uint32_t>> pending_;  // (slot, generation) registered since the last sync
     std::vector<Ref<Behaviour>> receivers_;
     int hook_ = -1;

@@ -21,12 +21,21 @@ struct Context {
     CurlTransfer::BodySink body;
     CurlTransfer::ProgressSink progress;
     const std::atomic<bool>* cancel;
+    std::uint64_t maxBytes = 0;  // 0: no cap
+    std::uint64_t received = 0;
     bool sinkFailed = false;
+    bool tooLarge = false;
 };
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     auto* c = static_cast<Context*>(user);
     size_t n = size * count;
+    // Counted as it streams, so nothing past the cap is ever held or written.
+    c->received += n;
+    if (c->maxBytes > 0 && c->received > c->maxBytes) {
+        c->tooLarge = true;
+        return 0;
+    }
     if (c->body) {
         if (!c->body(data, n)) {
             c->sinkFailed = true;
@@ -134,6 +143,7 @@ WebResponse CurlTransfer::Perform(const WebRequest& request, const std::atomic<b
     CURL* easy = curl_easy_init();
     CURLM* multi = curl_multi_init();
     Context ctx{&response, std::move(body), std::move(progress), &cancel};
+    ctx.maxBytes = request.maxBytes;
 
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // signals and threads do not mix
@@ -145,6 +155,9 @@ WebResponse CurlTransfer::Perform(const WebRequest& request, const std::atomic<b
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, request.maxRedirects)));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1, request.timeoutMs)));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // whatever libcurl can decode
+    // A declared length past the cap fails before any body arrives; an undeclared one is counted as it streams.
+    if (request.maxBytes > 0)
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &ctx);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, WriteHeader);
@@ -207,10 +220,16 @@ WebResponse CurlTransfer::Perform(const WebRequest& request, const std::atomic<b
     response.error = Classify(result);
     if (result == CURLE_ABORTED_BY_CALLBACK && !cancel.load()) response.error = WebError::Other;
     if (ctx.sinkFailed && writeError) response.error = writeError->load();
+    if (ctx.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        response.error = WebError::TooLarge;
+        response.body.clear();
+    }
     if (response.error != WebError::None)
         response.errorMessage = response.error == WebError::Cancelled ? "Request has been cancelled."
                                 : response.error == WebError::Timeout ? "Request timed out."
-                                                                      : curl_easy_strerror(result);
+                                : response.error == WebError::TooLarge
+                                    ? "The reply is larger than " + std::to_string(request.maxBytes) + " bytes."
+                                    : curl_easy_strerror(result);
 
     curl_multi_remove_handle(multi, easy);
     curl_slist_free_all(headerList);

@@ -83,6 +83,7 @@ void FileDownload::Run() {
     request.headers = options_.headers;
     request.timeoutMs = options_.timeoutMs;
     request.followRedirects = options_.followRedirects;
+    request.maxBytes = options_.maxBytes;
     WebResponse response = CurlTransfer::Perform(
         request, transfer_->cancelFlag(),
         [&](const char* data, std::size_t size) {

@@ -24,7 +24,10 @@ struct FileDownloadOptions {
     std::string url;                    // http or https
     std::filesystem::path destination;  // the file to write; its folder is created when missing
     int timeoutMs = 60000;              // whole transfer, milliseconds, > 0
-    bool overwriteIfExists = true;      // false: an existing destination fails with FileExists, nothing is fetched
+    // Size cap, bytes (0: none): the download is aborted once more arrives (WebError::TooLarge) and the partial
+    // file removed as on any failure.
+    std::uint64_t maxBytes = 0;
+    bool overwriteIfExists = true;  // false: an existing destination fails with FileExists, nothing is fetched
     bool followRedirects = true;
     HttpHeaders headers;
 };

@@ -22,6 +22,8 @@ std::string_view WebErrorName(WebError error) {
             return "NoSpace";
         case WebError::FileExists:
             return "FileExists";
+        case WebError::TooLarge:
+            return "TooLarge";
         case WebError::Other:
             return "Other";
     }

@@ -15,6 +15,7 @@ enum class WebError {
     WriteFailed,  // the file could not be written
     NoSpace,      // the disk is full
     FileExists,   // the destination exists and overwriting was not allowed
+    TooLarge,     // the reply ran past the request's byte cap; the transfer was aborted there
     Other,
 };
 

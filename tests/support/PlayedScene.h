@@ -3,6 +3,7 @@
 // store is prepared before the load, the joystick is steered through the input driver (in world directions, turned by
 // the camera's heading as the stick is) and buttons are pressed through the event system.
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "game/digging/DigAreaInfo.h"
 #include "game/digging/DigAreaManager.h"
 #include "game/player/CameraController.h"
+#include "game/player/PlayerDigger.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerMovement.h"
 #include "game/ui/UIGamePlay.h"
@@ -23,6 +25,8 @@
 #include "platform/input/DirectInputDriver.h"
 #include "platform/input/Input.h"
 #include "platform/math/Mathf.h"
+#include "platform/physics/Collider.h"
+#include "platform/storage/Prefs.h"
 
 namespace dunmere::digtest {
 
@@ -35,10 +39,38 @@ public:
         platform::Input::SetDriver(driver);
     }
 
+    // The first map's tutorial flies the camera to the first site and back before play is free.
+    static constexpr float kCameraTourSeconds = 2.6f;
+
+    // The store as earlier sessions left it, before Load: sites (by holder Index) unlocked, and finished.
+    static void OpenSites(std::initializer_list<int> sites) {
+        for (int index : sites) platform::Prefs::SetInt("unlockBuildingKey" + std::to_string(index), 1);
+    }
+    static void FinishSites(std::initializer_list<int> sites) {
+        for (int index : sites) platform::Prefs::SetInt("digAreaCompletedKey" + std::to_string(index), 1);
+    }
+
     // Loads the scene now and runs its first frame (every object started).
     void Load() {
         ctx_.scene().LoadNow("GameScene");
         ctx_.RunFrame();
+    }
+    // Loads and waits out the first map's camera tour.
+    void LoadPastCameraTour() {
+        Load();
+        ctx_.RunSeconds(kCameraTourSeconds);
+    }
+
+    // Puts the player into a site as the radial bar would, with the digging tool's trigger off so that only the
+    // test digs; null when the player did not get in.
+    PlayerDigger* EnterByHand(int site) {
+        auto* digger = player().GetComponentInChildren<PlayerDigger>(true);
+        if (!digger) return nullptr;
+        digger->GetComponent<platform::Collider>()->SetEnabled(false);
+        DigAreaManager::Instance()->CurrentDigAreaControl = Entry(site);
+        PlayerManager::Instance()->TeleportPlayerToDigArea(true);
+        ctx_.RunFrame();
+        return player().toolType == PlayerToolType::PickaxeTool ? digger : nullptr;
     }
     // Reloads as the game does (at the end of a frame) and runs the new scene's first frame.
     void Reload() {

@@ -32,7 +32,10 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(const Options& options, std::string& 
 void FrontEnd::Attach(EngineContext& engine) {
     Debug::Log("Front end: " + description_);
     // Drawing is part of the frame: after LateUpdate, before end-of-frame routines.
-    hook_ = engine.AddHook(FramePhase::Render, [this] { Draw(); });
+    hook_ = engine.AddHook(FramePhase::Render, [this] {
+        drewLast_ = drawing_;
+        if (drawing_) Draw();
+    });
 }
 
 void FrontEnd::Draw() {
@@ -45,6 +48,7 @@ void FrontEnd::Draw() {
     ui_.Draw(gl_->width(), gl_->height());
     textures_.EndFrame();
     gl_->EndFrame();
+    drewAny_ = true;
     lastFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -140,7 +144,9 @@ void FrontEnd::PollEvents() {
 }
 
 bool FrontEnd::Screenshot(const std::string& file) {
-    return WritePng(file, gl_->width(), gl_->height(), gl_->ReadPixels());
+    if (!drewAny_) return false;
+    writer_.Write(file, gl_->width(), gl_->height(), gl_->ReadPixels());
+    return true;
 }
 
 void FrontEnd::Pace() {

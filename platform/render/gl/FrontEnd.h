@@ -12,6 +12,7 @@
 
 #include "platform/render/gl/GlContext.h"
 #include "platform/render/gl/SceneRenderer.h"
+#include "platform/render/gl/ScreenshotWriter.h"
 #include "platform/render/gl/TextureCache.h"
 #include "platform/render/gl/TextureQuadRenderer.h"
 #include "platform/render/gl/UiRenderer.h"
@@ -41,8 +42,16 @@ public:
     bool running() const { return running_; }
     // Handles window events; call once before each frame.
     void PollEvents();
-    // Writes the last drawn frame as a PNG.
+    // Whether the Render phase draws (on by default). Off-screen runs draw only the frames they save.
+    void SetDrawing(bool drawing) { drawing_ = drawing; }
+    bool drewLastFrame() const { return drewLast_; }
+    // Draws the engine's current state now, outside the frame's Render phase.
+    void DrawNow() { Draw(); }
+    // Reads the last drawn frame back and hands it to the screenshot writer, which compresses and writes the PNG
+    // off the main thread; false when nothing was drawn yet.
     bool Screenshot(const std::string& file);
+    // Waits for every screenshot to be written; false when any of them failed.
+    bool FinishScreenshots() { return writer_.Finish(); }
     // Waits so that frames follow each other at the target frame rate (windowed only).
     void Pace();
 
@@ -69,6 +78,10 @@ private:
     bool minimised_ = false;
     double lastFrameMs_ = 0;
     uint64_t lastPaceTicks_ = 0;
+    bool drawing_ = true;
+    bool drewLast_ = false;
+    bool drewAny_ = false;
+    ScreenshotWriter writer_;  // last: it finishes its pictures before the context goes
 };
 
 }  // namespace platform::gl

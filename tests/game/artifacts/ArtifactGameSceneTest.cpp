@@ -44,8 +44,8 @@ protected:
 };
 
 TEST_F(ArtifactGameSceneTest, SitesBuryNineArtifactsAndAFinishedSiteBringsTenOntoTheOpenMapsGround) {
-    Prefs::SetInt("unlockBuildingKey" + std::to_string(kArtifactSite), 1);
-    Prefs::SetInt("digAreaCompletedKey" + std::to_string(kArtifactSite), 1);
+    PlayedScene::OpenSites({kArtifactSite});
+    PlayedScene::FinishSites({kArtifactSite});
     scene.Load();
     ctx.RunSeconds(1.5f);
 
@@ -86,10 +86,9 @@ TEST_F(ArtifactGameSceneTest, SitesBuryNineArtifactsAndAFinishedSiteBringsTenOnt
 }
 
 TEST_F(ArtifactGameSceneTest, ADugOutArtifactJumpsOutAndWalkingOverItFillsTheBackpack) {
-    Prefs::SetInt("unlockBuildingKey" + std::to_string(kArtifactSite), 1);
+    PlayedScene::OpenSites({kArtifactSite});
     Prefs::SetInt("levelKeyWalking Speed", 15);
-    scene.Load();
-    ctx.RunSeconds(2.6f);  // the first map's tutorial flies the camera to the first site and back
+    scene.LoadPastCameraTour();
     Backpack* backpack = scene.player().GetComponentInChildren<Backpack>();
     ASSERT_NE(backpack, nullptr);
     ASSERT_TRUE(backpack->skinnedMesh);

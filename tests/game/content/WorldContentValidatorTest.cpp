@@ -126,6 +126,38 @@ TEST_F(WorldContentValidatorTest, EachBrokenRuleIsReportedClearly) {
              t.Edit("data/maps.json", [](json& d) { d["assets"][1].erase("BridgeTemplate"); });
          },
          {"'Map1Data'", "BridgeTemplate is missing"}},
+        {"gate naming no step",
+         [](WorldContentValidatorTest& t) {
+             t.Edit("scenes/GameScene.json", [](json& d) {
+                 SceneObject(d, {"World", "Map0", "Sites",
+                                 "Site2"})["edits"][0]["children"][0]["components"][0]["TutorialType"] = "None";
+             });
+         },
+         {"Sites/Site2/LockedPlot/Gate: DigAreaUnlockableComtrol", "waits for None, which is no step"}},
+        {"gate that can never open",
+         [](WorldContentValidatorTest& t) {
+             // The ungated sites waiting for the step they lead to: nothing on the map can be dug first.
+             t.Edit("scenes/GameScene.json", [](json& d) {
+                 for (const char* name : {"Site0", "Site4"}) {
+                     json& site = SceneObject(d, {"World", "Map0", "Sites", name});
+                     site["edits"] = SceneObject(d, {"World", "Map0", "Sites", "Site1"})["edits"];
+                     json& gate = site["edits"][0]["children"][0]["components"][0];
+                     const std::string path = std::string("World/Map0/Sites/") + name + "/LockedPlot/";
+                     gate["TutorialType"] = "DigArea";
+                     gate["UnlockAreaObj"] = path + "UnlockTrigger";
+                     gate["CanNotAreaObj"] = path + "CanNot";
+                 }
+             });
+         },
+         {"Sites/Site1/LockedPlot/Gate", "can never open", "Upgrade step"}},
+        {"tutorial steps out of order",
+         [](WorldContentValidatorTest& t) {
+             t.Edit("scenes/GameScene.json", [](json& d) {
+                 auto& steps = SceneObject(d, {"TutorialManager"})["components"][0]["TutorialData"];
+                 std::swap(steps[0], steps[1]);
+             });
+         },
+         {"TutorialManager: TutorialData[0] is Upgrade", "in that order"}},
         {"dangling reference",
          [](WorldContentValidatorTest& t) {
              t.Edit("scenes/GameScene.json", [](json& d) {

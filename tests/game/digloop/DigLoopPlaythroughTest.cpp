@@ -47,11 +47,9 @@ int AliveIn(const DigLevel& level) {
 class DigLoopPlaythroughTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Prefs::SetInt("unlockBuildingKey" + std::to_string(kSite), 1);
+        PlayedScene::OpenSites({kSite});
         Prefs::SetInt("levelKeyWalking Speed", kSpeedLevel);
-        scene.Load();
-        // The first map's tutorial flies the camera to the first site and back before play is free.
-        ctx.RunSeconds(2.6f);
+        scene.LoadPastCameraTour();
     }
 
     bool Analytics(const std::string& name) {

@@ -27,6 +27,7 @@
 #include "platform/core/Time.h"
 #include "platform/navigation/NavSurface.h"
 #include "platform/storage/Prefs.h"
+#include "platform/ui/EventSystem.h"
 #include "tests/support/PlayedScene.h"
 
 using namespace dunmere;
@@ -36,12 +37,8 @@ using platform::Vector3;
 
 namespace {
 
-void Complete(std::initializer_list<int> sites) {
-    for (int index : sites) Prefs::SetInt("digAreaCompletedKey" + std::to_string(index), 1);
-}
-void Unlock(std::initializer_list<int> sites) {
-    for (int index : sites) Prefs::SetInt("unlockBuildingKey" + std::to_string(index), 1);
-}
+constexpr auto Complete = PlayedScene::FinishSites;
+constexpr auto Unlock = PlayedScene::OpenSites;
 // Steps 1 .. 5 (Sell, Upgrade, Souveiner, Hire, DigArea) with the given flags.
 void StoreTutorial(std::vector<bool> done) {
     std::string flags;
@@ -150,6 +147,7 @@ TEST_F(DigSiteFlowTest, TheFirstMapPromptsTheNextTutorialStepByFinishedSites) {
         StoreTutorial(c.done);
         townUnlocks.clear();
         Load();
+        ASSERT_TRUE(platform::EventSystem::PressButton("PlayButton"));  // the fly-over waits for play
         TutorialManager& tutorial = *TutorialManager::Instance();
         // Half a second after the check, the town gate; the arrow follows 0.55 s later.
         ctx.RunSeconds(0.53f);
@@ -183,15 +181,15 @@ TEST_F(DigSiteFlowTest, AFreshInstallStoresAnOpenTutorialAndTheFirstEntryTakesTh
     Load();
     EXPECT_EQ(Prefs::GetString("isTutoCompletionKey"),
               "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[false,false,false,false,false]}");
-    ctx.RunSeconds(2.6f);
+    ctx.RunSeconds(PlayedScene::kCameraTourSeconds);
     TutorialManager& tutorial = *TutorialManager::Instance();
     ASSERT_TRUE(tutorial.tutoArrowObj);
     ASSERT_TRUE(scene.EnterSite(0));
     EXPECT_FALSE(tutorial.tutoArrowObj);
     EXPECT_TRUE(tutorial.IsCurrentTutoCompleted(TutorialType::DigArea));
-    // Only in memory: the stored record waits for the next town step.
+    // Stored at once, so a later launch's first entry takes no other step's arrow away.
     EXPECT_EQ(Prefs::GetString("isTutoCompletionKey"),
-              "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[false,false,false,false,false]}");
+              "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[false,false,false,false,true]}");
 }
 
 TEST_F(DigSiteFlowTest, TheRadialBarConfirmsAfterAbout061SecondsUnlessHiddenFirst) {
@@ -233,7 +231,7 @@ TEST_F(DigSiteFlowTest, LeavingTheFourthFinishedSiteRaisesItAndOpensTheNextMap) 
     Complete({0, 1, 2});
     Unlock({0, 1, 2, 3});
     Load();
-    ctx.RunSeconds(2.6f);  // the start-up check and the tutorial prompt are over
+    ctx.RunSeconds(PlayedScene::kCameraTourSeconds);  // the start-up check and the tutorial prompt are over
     ASSERT_TRUE(scene.EnterSite(3));
     DigAreaInfo& info = *PlayedScene::SiteInfo(3);
     DigArea& area = *info.digArea();
@@ -342,7 +340,7 @@ TEST_F(DigSiteFlowTest, TreePatchesHideCutTreesAndHandTheAxe) {
     EXPECT_EQ(indexes.size(), 24u);
 
     PlayerTool& tool = *scene.player().playerTool();
-    ctx.RunSeconds(2.6f);
+    ctx.RunSeconds(PlayedScene::kCameraTourSeconds);
     const Vector3 patch = platform::GameObject::Find("World/Map0/Trees/BesideSite0")->transform().position();
     // Round the first site's pit, into the patch and back out of it.
     ASSERT_TRUE(scene.WalkTo(patch + Vector3{0, 0, -5}, 0.5f, 10));

@@ -25,18 +25,13 @@ constexpr int kDiggerSite = 0;
 class PlayerDiggerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Prefs::SetInt("unlockBuildingKey" + std::to_string(kDiggerSite), 1);
+        PlayedScene::OpenSites({kDiggerSite});
         scene.Load();
         ctx.RunFrame();
         // The player is teleported into the site with its tool's trigger off: the tests dig by hand.
-        digger = scene.player().GetComponentInChildren<PlayerDigger>();
+        digger = scene.EnterByHand(kDiggerSite);
         ASSERT_NE(digger, nullptr);
-        digger->GetComponent<platform::Collider>()->SetEnabled(false);
         digger->particle->maxParticles = 100000;
-        DigAreaManager::Instance()->CurrentDigAreaControl = PlayedScene::Entry(kDiggerSite);
-        PlayerManager::Instance()->TeleportPlayerToDigArea(true);
-        ctx.RunFrame();
-        ASSERT_EQ(scene.player().toolType, PlayerToolType::PickaxeTool);
         area = PlayedScene::SiteInfo(kDiggerSite)->digArea();
     }
 

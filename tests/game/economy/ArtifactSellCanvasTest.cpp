@@ -252,7 +252,8 @@ TEST(StoreSaleTest, TheStoresEntryOpensTheScreenAndASaleEmptiesTheBackpack) {
     ASSERT_TRUE(screen->sellButton->Click());
     ctx.RunSeconds(0.35f);
     EXPECT_GT(bag->skinnedMesh->GetBlendShapeWeight(0), 0);
-    EXPECT_NEAR(Backpack::BlendWeight(), 46.5f, 1e-3f);  // stored empty only once flat
+    EXPECT_EQ(Backpack::BlendWeight(), 0);  // stored empty with the sale, in its one commit
+    EXPECT_EQ(DataManager::Currency(), 1070);
     ctx.RunSeconds(0.45f);
     EXPECT_EQ(DataManager::Currency(), 1070);
     EXPECT_EQ(DataManager::ArtifactAmount(), 0);

@@ -35,7 +35,7 @@ constexpr const char* kDynamiteTag = "TestDynamite";
 class DynamiteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Prefs::SetInt("unlockBuildingKey" + std::to_string(kBlastSite), 1);
+        PlayedScene::OpenSites({kBlastSite});
         Prefs::SetInt(kRangeLevelKey, 20);  // 3 x 1.12^20 = 28.9: 29 cubes a blast
         ads = std::make_shared<economytest::ScriptedAds>();
         SDKWrapper::SetBackend(ads);
@@ -45,13 +45,7 @@ protected:
     void Enter() {
         scene.Load();
         ctx.RunFrame();
-        auto* digger = scene.player().GetComponentInChildren<PlayerDigger>();
-        ASSERT_NE(digger, nullptr);
-        digger->GetComponent<platform::Collider>()->SetEnabled(false);  // only dynamite digs here
-        DigAreaManager::Instance()->CurrentDigAreaControl = PlayedScene::Entry(kBlastSite);
-        PlayerManager::Instance()->TeleportPlayerToDigArea(true);
-        ctx.RunFrame();
-        ASSERT_EQ(scene.player().toolType, PlayerToolType::PickaxeTool);
+        ASSERT_NE(scene.EnterByHand(kBlastSite), nullptr);  // only dynamite digs here
         area = PlayedScene::SiteInfo(kBlastSite)->digArea();
         buttons = UIManager::Instance()->UIGamePlay->dynamiteButton.get();
         ASSERT_NE(buttons, nullptr);

@@ -25,8 +25,8 @@ constexpr int kTouristSceneSite = 0;  // the first site of map 0
 class TouristGameSceneTest : public ::testing::Test {
 protected:
     void LoadWithFinishedSite() {
-        platform::Prefs::SetInt("unlockBuildingKey" + std::to_string(kTouristSceneSite), 1);
-        platform::Prefs::SetInt("digAreaCompletedKey" + std::to_string(kTouristSceneSite), 1);
+        PlayedScene::OpenSites({kTouristSceneSite});
+        PlayedScene::FinishSites({kTouristSceneSite});
         scene.Load();
         ctx.RunSeconds(1);
         for (const auto& info : DigAreaManager::Instance()->DigAreaInfoList)

@@ -23,7 +23,8 @@ namespace {
 TEST(TownGameSceneTest, WalkingIntoTheUpgradeShopBuysWalkingSpeedForCoins) {
     platform::EngineContext ctx;
     digtest::PlayedScene scene{ctx};
-    platform::Prefs::SetInt("unlockBuildingKey101", 1);  // the upgrade shop is built
+    platform::Prefs::SetInt("unlockBuildingKey101", 1);             // the upgrade shop is built
+    platform::Prefs::SetInt("townTutorialCompletedKeyUpgrade", 1);  // and its walkthrough done
     DataManager::SetCurrency(1000);
     scene.Load();
     ctx.RunSeconds(0.5f);  // the built shop has popped in

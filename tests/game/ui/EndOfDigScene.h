@@ -56,21 +56,15 @@ public:
 
     // Loads the scene with the first site open and `balance` coins, and waits out the first map's camera tour.
     void Load(int balance) {
-        platform::Prefs::SetInt("unlockBuildingKey" + std::to_string(kSite), 1);
+        digtest::PlayedScene::OpenSites({kSite});
         platform::Prefs::SetInt("Currency", balance);
-        scene.Load();
-        ctx_.RunSeconds(2.6f);
+        scene.LoadPastCameraTour();
         ads = std::make_shared<HeldAds>();
         SDKWrapper::SetBackend(ads);
     }
 
     // Puts the player into the site as the radial bar would, with the tool's trigger off so the test digs.
-    void Enter() {
-        digger()->GetComponent<platform::Collider>()->SetEnabled(false);
-        DigAreaManager::Instance()->CurrentDigAreaControl = digtest::PlayedScene::Entry(kSite);
-        PlayerManager::Instance()->TeleportPlayerToDigArea(true);
-        ctx_.RunFrame();
-    }
+    void Enter() { ASSERT_NE(scene.EnterByHand(kSite), nullptr); }
 
     // Digs every layer out through the digging tool; the last cube finishes the site.
     void DigOut() {

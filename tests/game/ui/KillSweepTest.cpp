@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -82,9 +83,9 @@ std::vector<std::string> Sweep(
     return broken;
 }
 
-// ---- A coin plot payment: Site4 of the first map, 6000 coins, paid from 10000 ----
+// ---- A coin plot payment: Site4 of the first map (its tutorial gate open), 1500 coins, paid from 10000 ----
 
-constexpr int kPlotPrice = 6000;
+constexpr int kPlotPrice = 1500;
 constexpr int kPlotBalance = 10000;
 
 struct Plot {
@@ -111,6 +112,7 @@ bool PayOnThePlot(platform::EngineContext& ctx, PlayedScene& scene, const Plot& 
 TEST(KillSweepTest, ACoinPlotPaymentKeepsCoinsPlusPaidPriceWhereverItIsKilled) {
     const auto prepare = [](platform::EngineContext&, platform::KeyValueStore& store) {
         for (int site = 0; site < 4; ++site) store.SetInt("unlockBuildingKey" + std::to_string(site), 1);
+        store.SetInt("isUnlockableAreaKey4", 1);
         store.SetInt("Currency", kPlotBalance);
         return 0;
     };
@@ -131,8 +133,12 @@ TEST(KillSweepTest, ACoinPlotPaymentKeepsCoinsPlusPaidPriceWhereverItIsKilled) {
         const Plot plot = FindPlot();
         if (!plot.holder || !plot.trigger) return 20;
         const int remaining = plot.holder->UnlockBuildingScriptable->CurrentUnlockAmount();
-        if (DataManager::Currency() + remaining != kPlotBalance) return 21;  // a coin lost or made
-        if (remaining <= 0 && !plot.holder->IsUnlock()) return 22;           // paid in full but locked
+        // Coins in hand plus coins paid onto the plot stay what the player had.
+        if (DataManager::Currency() + (kPlotPrice - remaining) != kPlotBalance) {
+            std::fprintf(stderr, "coins %d, remaining price %d\n", DataManager::Currency(), remaining);
+            return 21;
+        }
+        if (remaining <= 0 && !plot.holder->IsUnlock()) return 22;  // paid in full but locked
         if (!plot.holder->IsUnlock()) PayOnThePlot(ctx, scene, plot);
         if (!plot.holder->IsUnlock()) return 23;
         return DataManager::Currency() == kPlotBalance - kPlotPrice ? 0 : 24;

@@ -43,9 +43,9 @@ TEST_F(UnlockAreaCoinTest, PriceIsPaidInEqualTicksThenTheRestAndTheHolderUnlocks
     twentySevens.push_back(10);
     const Case cases[] = {
         {150, 1000, twentySevens, 0, 850, true},             // 20 x 7, then the 10 flooring left
-        {15, 1000, {15, 0}, 0, 985, true},                   // below 20 coins: one tick of the whole price
+        {15, 1000, {15}, 0, 985, true},                      // below 20 coins: one tick of the whole price
         {150, 50, {7, 7, 7, 7, 7, 7, 7, 1}, 100, 0, false},  // runs dry: the lowered price stays stored
-        {0, 0, {}, 0, 0, false},                             // nothing to pay with: nothing happens
+        {0, 0, {}, 0, 0, true},                              // paid in full before: opens with no coins
     };
     int index = 20;
     for (const Case& c : cases) {

@@ -6,12 +6,16 @@
 #include "game/digging/DigAreaManager.h"
 #include "game/economy/LargeIntToString.h"
 #include "game/foundation/DataManager.h"
+#include "game/ui/UIGameStart.h"
+#include "game/ui/UIManager.h"
 #include "game/world/Bridge.h"
 #include "game/world/BridgeControl.h"
 #include "game/world/HolderAreaControl.h"
 #include "game/world/UnlockAreaCoinControl.h"
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
+#include "platform/sdk/AnalyticsRecorder.h"
+#include "platform/sdk/GameAnalytics.h"
 #include "platform/storage/Prefs.h"
 #include "tests/support/PlayedScene.h"
 
@@ -24,8 +28,9 @@ namespace {
 TEST(UnlockGameSceneTest, StandingOnAPlotBuildsItAndTheFourthSiteOpensTheBridge) {
     platform::EngineContext ctx;
     digtest::PlayedScene scene{ctx};
-    for (int site = 0; site < 4; ++site) Prefs::SetInt("unlockBuildingKey" + std::to_string(site), 1);
-    for (int site = 0; site < 3; ++site) Prefs::SetInt("digAreaCompletedKey" + std::to_string(site), 1);
+    digtest::PlayedScene::OpenSites({0, 1, 2, 3});
+    digtest::PlayedScene::FinishSites({0, 1, 2});
+    Prefs::SetInt("isUnlockableAreaKey4", 1);  // its tutorial gate is open
     DataManager::SetCurrency(10000);
     scene.Load();
     ctx.RunSeconds(0.5f);
@@ -38,7 +43,7 @@ TEST(UnlockGameSceneTest, StandingOnAPlotBuildsItAndTheFourthSiteOpensTheBridge)
     ASSERT_TRUE(holder && trigger);
     ASSERT_FALSE(holder->IsUnlock());
     ASSERT_TRUE(trigger->UnlockAmountText);
-    EXPECT_EQ(trigger->UnlockAmountText->unlockItemText->text(), "$ " + LargeIntToString(6000));
+    EXPECT_EQ(trigger->UnlockAmountText->unlockItemText->text(), "$ " + LargeIntToString(1500));
 
     const platform::Vector3 pad = trigger->transform().position();
     const bool paid = scene.WalkTo(pad, 0.8f, 20, [&] { return DataManager::Currency() < 10000; });
@@ -46,7 +51,7 @@ TEST(UnlockGameSceneTest, StandingOnAPlotBuildsItAndTheFourthSiteOpensTheBridge)
     ASSERT_TRUE(paid) << scene.position().x << " " << scene.position().z;
     ctx.RunSeconds(2);
     EXPECT_TRUE(holder->IsUnlock());
-    EXPECT_EQ(DataManager::Currency(), 4000);
+    EXPECT_EQ(DataManager::Currency(), 8500);
     EXPECT_TRUE(holder->BuildingAreaObj->activeSelf());
     EXPECT_FALSE(holder->UnlocAreaObj->activeSelf());
 
@@ -70,6 +75,12 @@ TEST(UnlockGameSceneTest, StandingOnAPlotBuildsItAndTheFourthSiteOpensTheBridge)
     EXPECT_EQ(Prefs::GetInt("isBridgeUnlockKey0"), 1);
     EXPECT_EQ(bridge->transform().localScale(), (platform::Vector3{1, 1, 1}));
     EXPECT_EQ(bridge->transform().position(), bridges->BridgeSpawnPoint->position());
+
+    // A level is a map: building its bridge wins it, reported and counted, and the start screen names the next.
+    EXPECT_EQ(DataManager::CurrentLevel(), 1);
+    EXPECT_EQ(ctx.Get<platform::AnalyticsRecorder>().Count(platform::GameAnalytics::kSink, "Complete:Level 0"), 1);
+    scene.Reload();
+    EXPECT_EQ(UIManager::Instance()->UIGameStart->levelNoText->text(), "Level 2");
 }
 
 }  // namespace

@@ -129,6 +129,45 @@ TEST_F(ContentTest, EveryProblemNamesFileAndPath) {
     EXPECT_TRUE(has("data/syntax.json: is not valid JSON"));
 }
 
+TEST_F(ContentTest, EditsChangeThePrefabInstancesOwnObjectsByPath) {
+    Write("scenes/Edited.json", R"({"objects": [
+        {"prefab": "Post", "name": "Post1", "edits": [
+           {"path": "Board", "active": false, "components": [{"type": "Sign", "text": "sold", "target": "Post2"}],
+            "children": [{"name": "Tag", "components": [{"type": "Sign", "text": "tag"}]}]}]},
+        {"prefab": "Post", "name": "Post2"},
+        {"prefab": "Post", "name": "Post3", "edits": [{"path": "Nowhere"}, {"active": false}]},
+        {"name": "Plain", "edits": []}]})");
+    ContentDatabase db;
+    db.Load(root);
+    auto problems = db.Check();
+    auto has = [&](const std::string& fragment) {
+        for (auto& p : problems)
+            if (p.find(fragment) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("objects[2](Post3).edits[0]: the instance has no object at \"Nowhere\""));
+    EXPECT_TRUE(has("objects[2](Post3).edits[1]: an edit needs a \"path\""));
+    EXPECT_TRUE(has("objects[3](Plain).edits: edits change the objects of a prefab instance"));
+    EXPECT_EQ(problems.size(), 3u);
+
+    ctx.Set(std::make_unique<ContentDatabase>()).Load(root);
+    ctx.scene().LoadNow("Edited");
+    Transform* boardAt = GameObject::Find("Post1")->transform().Find("Board");
+    ASSERT_NE(boardAt, nullptr);
+    GameObject* board = &boardAt->gameObject();
+    EXPECT_FALSE(board->activeSelf());
+    // The listed component is the prefab's own, overridden (one Sign, with the scene's values and references).
+    std::vector<Sign*> signs;
+    board->GetComponents<Sign>(signs);
+    ASSERT_EQ(signs.size(), 1u);
+    EXPECT_EQ(signs[0]->text, "sold");
+    EXPECT_EQ(signs[0]->target.get(), GameObject::Find("Post2"));
+    ASSERT_NE(board->transform().Find("Tag"), nullptr);
+    // The other instance of the prefab is untouched.
+    EXPECT_TRUE(GameObject::Find("Post2/Board")->activeSelf());
+    EXPECT_EQ(GameObject::Find("Post2/Board")->GetComponent<Sign>()->text, "board");
+}
+
 TEST_F(ContentTest, InstantiateClonesFieldsAndPointsInternalReferencesAtTheCopy) {
     auto& original = GameObject::Create("Original");
     auto& inner = GameObject::Create("Inner", &original.transform());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,17 @@ public:
 
 protected:
     void Start() override { ++starts; }
+};
+
+// Runs a function from its Start.
+class StartHook : public Behaviour {
+public:
+    std::function<void()> onStart;
+
+protected:
+    void Start() override {
+        if (onStart) onStart();
+    }
 };
 
 class LifecycleTest : public ::testing::Test {
@@ -115,6 +128,41 @@ TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenAndDestroyIsDeferred) {
     EXPECT_EQ(log, (std::vector<std::string>{"P.Update", "C.Update", "P.OnDisable", "C.OnDisable", "P.OnDestroy",
                                              "C.OnDestroy"}));
     EXPECT_EQ(ctx.scene().ObjectCount(), 0u);
+}
+
+// Pending Starts know their place in the list: behaviours destroyed while waiting (before the frame, or by an
+// earlier Start in the same walk) never start, the others start once, and one enabled during the walk starts on
+// the next frame.
+TEST_F(LifecycleTest, BehavioursDestroyedWhileTheirStartIsPendingNeverStart) {
+    auto& first = GameObject::Create("First").AddComponent<StartHook>();
+    std::vector<Ref<GameObject>> early;
+    for (int i = 0; i < 4; ++i) {
+        auto& go = GameObject::Create("R" + std::to_string(i));
+        go.AddComponent<Recorder>();
+        early.emplace_back(go);
+    }
+    auto& victim = GameObject::Create("Victim");
+    victim.AddComponent<Recorder>();
+    auto& late = GameObject::Create("Late");
+    late.SetActive(false);
+    late.AddComponent<Recorder>();
+    first.onStart = [&] {
+        DestroyImmediate(&victim);         // later in this walk
+        late.SetActive(true);              // enabled during the walk: starts next frame
+        DestroyImmediate(early[2].get());  // destroyed by a Start, before its own
+    };
+    DestroyImmediate(early[1].get());  // destroyed before the frame
+    ctx.RunFrame();
+    auto starts = [&](const std::string& name) { return std::count(log.begin(), log.end(), name + ".Start"); };
+    EXPECT_EQ(starts("R0"), 1);
+    EXPECT_EQ(starts("R1"), 0);
+    EXPECT_EQ(starts("R2"), 0);
+    EXPECT_EQ(starts("R3"), 1);
+    EXPECT_EQ(starts("Victim"), 0);
+    EXPECT_EQ(starts("Late"), 0);
+    ctx.RunFrame();
+    EXPECT_EQ(starts("Late"), 1);
+    EXPECT_EQ(starts("R0"), 1);
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsGameSeconds) {

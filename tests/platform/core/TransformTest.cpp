@@ -72,4 +72,37 @@ TEST(TransformTest, ChangeTrackingQueuesMovedDescendantsOnce) {
     EXPECT_TRUE(moved.empty());
 }
 
+// A pool under a moving owner: its inactive subtree is not walked on each move, yet reads and activation see the
+// owner's latest placement, and a tracked pooled object is reported as moved once it is active again.
+TEST(TransformTest, InactivePooledSubtreeFollowsItsMovingOwner) {
+    EngineContext ctx;
+    auto& owner = GameObject::Create("Owner");
+    auto& pooled = GameObject::Create("Pooled", &owner.transform());
+    auto& inner = GameObject::Create("Inner", &pooled.transform());
+    pooled.transform().SetLocalPosition({0, 1, 0});
+    inner.transform().SetLocalPosition({0, 0, 2});
+    inner.transform().SetChangeTracking(true);
+    pooled.SetActive(false);
+    std::vector<Transform*> moved;
+    ctx.scene().TakeChangedTransforms(moved);
+    moved.clear();
+
+    owner.transform().SetPosition({5, 0, 0});
+    ExpectNear(inner.transform().position(), {5, 1, 2});  // read while inactive
+    owner.transform().SetPosition({7, 0, 0});
+    owner.transform().SetRotation(Quaternion::Euler(0, 90, 0));
+    ctx.scene().TakeChangedTransforms(moved);
+    EXPECT_TRUE(moved.empty()) << "nothing of the inactive pool is queued while it moves";
+    ExpectNear(inner.transform().position(), {9, 1, 0});
+
+    owner.transform().SetPosition({0, 0, 0});
+    pooled.SetActive(true);
+    ExpectNear(pooled.transform().position(), {0, 1, 0});
+    ExpectNear(inner.transform().position(), {2, 1, 0});
+    ctx.scene().TakeChangedTransforms(moved);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0], &inner.transform());
+    EXPECT_TRUE(inner.transform().hasChanged);
+}
+
 }  // namespace

@@ -151,6 +151,40 @@ TEST_F(NavAgentTest, AgentEnabledBeforeAnyMeshBindsQuietlyOnceOneIsBaked) {
     EXPECT_TRUE(log.Contains(LogType::Warning, "not close enough")) << "far from an existing mesh still warns";
 }
 
+// The path's corners are looked up once per change and shared by the steering target and the remaining distance:
+// every change of the path (a new plan, a nearby re-target that slides its end, a warp, a step) shows at once.
+TEST_F(NavAgentTest, CornersFollowEveryChangeOfThePath) {
+    GameObject& world = GameObject::Create("World");
+    Block(world.transform(), {0, -0.5f, 0}, {30, 1, 30});
+    Block(world.transform(), {0, 1, 0}, {1, 2, 16});  // a wall from z = -8 to 8
+    world.AddComponent<NavSurface>().BuildNavMesh();
+    NavAgent& agent = SpawnAgent({-8, 0, 0});
+    auto flat = [](Vector3 v) { return Vector3{v.x, 0, v.z}; };
+
+    ASSERT_TRUE(agent.SetDestination({8, 0, 0}));
+    EXPECT_GT(std::abs(agent.steeringTarget().z), 7.5f) << "round the end of the wall first";
+    EXPECT_GT(agent.remainingDistance(), 22.0f);
+
+    ASSERT_TRUE(agent.SetDestination({-8, 0, 6}));  // a new plan, straight ahead
+    EXPECT_LT(Vector3::Distance(flat(agent.steeringTarget()), {-8, 0, 6}), 0.05f);
+    EXPECT_NEAR(agent.remainingDistance(), 6.0f, 0.05f);
+
+    ASSERT_TRUE(agent.SetDestination({-8, 0, 7}));  // near the old end: the end slides
+    EXPECT_LT(Vector3::Distance(flat(agent.steeringTarget()), {-8, 0, 7}), 0.05f);
+    EXPECT_NEAR(agent.remainingDistance(), 7.0f, 0.05f);
+
+    ctx.RunFrames(10);  // steps along the path
+    const float walked = Vector3::Distance(flat(agent.transform().position()), {-8, 0, 0});
+    EXPECT_GT(walked, 0.5f);
+    EXPECT_NEAR(agent.remainingDistance(), 7.0f - walked, 0.05f);
+
+    ASSERT_TRUE(agent.SetDestination({8, 0, 0}));  // round the wall again, then a warp drops the path
+    EXPECT_GT(agent.remainingDistance(), 15.0f);
+    ASSERT_TRUE(agent.Warp({-8, 0, -3}));
+    EXPECT_EQ(agent.remainingDistance(), 0.0f);
+    EXPECT_LT(Vector3::Distance(flat(agent.steeringTarget()), {-8, 0, -3}), 0.05f);
+}
+
 TEST_F(NavAgentTest, AgentsOnDifferentSurfacesWalkAtOnceAndGiveWay) {
     BakeLayer("Site", {0, -3.5f, 0});  // a dig site's layer, 3 below ...
     GameObject& world = GameObject::Create("World");

@@ -100,6 +100,45 @@ TEST_F(NavSurfaceTest, ModifiersSetAreasAndLeaveObjectsOut) {
     EXPECT_FALSE(Navigation::SamplePosition({40, 0, 0}, 1, Navigation::AllAreas, hit));
 }
 
+// Modifiers passed down are looked up once per parent in a bake: siblings share their parent's answer, a
+// nearer ancestor's modifier wins over a farther one, an own modifier over both, and one that does not apply to
+// children stops at its own object.
+TEST_F(NavSurfaceTest, ModifiersPassedDownGovernEverySiblingUnderTheirParent) {
+    const int map = Navigation::GetAreaFromName("Map");
+    const int jump = Navigation::GetAreaFromName("Jump");
+    GameObject& world = GameObject::Create("World");
+    auto& outer = world.AddComponent<NavModifier>();
+    outer.applyToChildren = true;
+    outer.overrideArea = true;
+    outer.area = map;
+    GameObject& hiddenRow = GameObject::Create("HiddenRow", &world.transform());
+    auto& hide = hiddenRow.AddComponent<NavModifier>();
+    hide.applyToChildren = true;
+    hide.ignoreFromBuild = true;
+    GameObject& ownOnly = GameObject::Create("OwnOnly", &world.transform());
+    auto& ownOnlyModifier = ownOnly.AddComponent<NavModifier>();
+    ownOnlyModifier.ignoreFromBuild = true;
+    ownOnlyModifier.applyToChildren = false;  // its own object has no collider: its children stay in
+    for (int i = 0; i < 3; ++i) {
+        Block(hiddenRow.transform(), {20.0f * float(i), -0.5f, 0}, {10, 1, 10});
+        Block(ownOnly.transform(), {20.0f * float(i), -0.5f, 40}, {10, 1, 10});
+    }
+    GameObject& jumper = Block(hiddenRow.transform(), {0, -0.5f, 80}, {10, 1, 10});
+    auto& own = jumper.AddComponent<NavModifier>();
+    own.overrideArea = true;
+    own.area = jump;
+    world.AddComponent<NavSurface>().BuildNavMesh();
+
+    NavHit hit;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(Navigation::SamplePosition({20.0f * float(i), 0, 0}, 1, Navigation::AllAreas, hit)) << i;
+        ASSERT_TRUE(Navigation::SamplePosition({20.0f * float(i), 0, 40}, 1, Navigation::AllAreas, hit)) << i;
+        EXPECT_EQ(hit.mask, 1 << map) << i;
+    }
+    ASSERT_TRUE(Navigation::SamplePosition({0, 0, 80}, 1, Navigation::AllAreas, hit));
+    EXPECT_EQ(hit.mask, 1 << jump);
+}
+
 TEST_F(NavSurfaceTest, DisableEnableAndRemoveTakeTheMeshInAndOutOfUse) {
     NavSurface& upper = BakeLayer("Level: 1", {0, -0.5f, 0});
     NavAgent& agent = SpawnAgent({0, 0, 0});

@@ -210,6 +210,37 @@ TEST_F(TriggerContactTest, StaticTriggersMovedByTheirParentAreFoundWhereTheyAre)
     EXPECT_EQ(Take(), (Log{"Player enter Zone", "Zone enter Player"}));
 }
 
+// A static collider remembers between moves that it has no body, until a body or a parent changes anywhere: a coin
+// that spun where it lay and rested is found where it goes next, and one put under a body after resting moves.
+TEST_F(TriggerContactTest, ACoinThatMovesAgainAfterRestingIsFoundWhereItWent) {
+    Mover("Player", {0, 0, 0});
+    GameObject& coin = GameObject::Create("Coin");
+    coin.transform().SetPosition({10, 0, 0});
+    coin.AddComponent<SphereCollider>().isTrigger = true;
+    coin.AddComponent<TriggerLog>().log = &log;
+    Zone("Zone", {40, 0, 0});
+    GameObject& cart = GameObject::Create("Cart");
+    cart.transform().SetPosition({40, 0, 0});
+    cart.AddComponent<Rigidbody>().isKinematic = true;
+    for (int i = 0; i < 5; ++i) {
+        coin.transform().Rotate({0, 30, 0});  // spins where it lies
+        ctx.RunFrame();
+    }
+    ctx.RunFrames(3);  // rests
+    EXPECT_TRUE(Take().empty());
+
+    coin.transform().SetPosition({0.5f, 0, 0});  // moves again, into the player
+    ctx.RunFrame();
+    EXPECT_EQ(Take(), (Log{"Player enter Coin", "Coin enter Player"}));
+    ctx.RunFrames(3);
+
+    coin.transform().SetParent(&cart.transform(), false);  // onto the cart: it moves with a body now
+    coin.transform().SetLocalPosition({0, 0, 0});
+    ctx.RunFrame();
+    EXPECT_EQ(Take(), (Log{"Player exit Coin", "Coin exit Player", "Coin enter Zone", "Zone enter Coin"}))
+        << "a static coin never pairs with the static zone";
+}
+
 TEST_F(TriggerContactTest, AddingARigidbodyMakesResidentCollidersMove) {
     GameObject& crate = GameObject::Create("Crate");
     crate.AddComponent<SphereCollider>();

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/core/Debug.h"
+#include "platform/core/Time.h"
+#include "platform/web/WebClient.h"
 #include "platform/web/WebTestServer.h"
 #include "support/TempDir.h"
 
@@ -165,6 +167,49 @@ TEST_F(FileDownloadTest, UnwritableDestinationIsAWriteFailure) {
     ASSERT_TRUE(Wait(out));
     EXPECT_EQ(out.result->error, WebError::WriteFailed);
     EXPECT_FALSE(out.result->Succeeded());
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// Replies and downloads past their byte cap are aborted while they stream: a declared length, and a stream of
+// unknown length (which would run for two seconds).
+TEST_F(FileDownloadTest, RepliesAndDownloadsPastTheirCapAreAbortedWhileStreaming) {
+    struct Case {
+        const char* route;
+        std::uint64_t cap;
+        bool passes;
+    } cases[] = {{"/big", test::WebTestServer::kBigSize, true},
+                 {"/big", test::WebTestServer::kBigSize - 1, false},
+                 {"/stream", 5000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.route) + " capped at " + std::to_string(c.cap));
+        WebRequest request = WebRequest::Get(web.server.Url(c.route));
+        request.maxBytes = c.cap;
+        std::optional<WebResponse> reply;
+        const double started = Time::realtimeSinceStartup();
+        WebClient::Send(std::move(request), [&](const WebResponse& r) { reply = r; });
+        ASSERT_TRUE(PumpUntil(ctx, [&] { return reply.has_value(); }));
+        EXPECT_EQ(reply->error, c.passes ? WebError::None : WebError::TooLarge) << reply->errorMessage;
+        if (!c.passes) {
+            EXPECT_TRUE(reply->body.empty());
+            EXPECT_LT(Time::realtimeSinceStartup() - started, 1.5);
+        }
+
+        FileDownloadOptions options = Options(c.route);
+        options.destination = dir.path() / (std::string(c.route + 1) + std::to_string(c.cap) + ".bin");
+        options.maxBytes = c.cap;
+        // A case of its own file: a failed download keeps whatever an earlier one left under the same name.
+        options.destination = dir.path() / "capped" / (std::to_string(&c - cases) + ".bin");
+        Outcome out;
+        auto download = Start(options, out);
+        ASSERT_TRUE(Wait(out));
+        EXPECT_EQ(out.result->error, c.passes ? WebError::None : WebError::TooLarge);
+        if (!c.passes) ExpectNoFiles(options.destination);
+    }
 }
 
 }  // namespace

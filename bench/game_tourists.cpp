@@ -1,0 +1,104 @@
+// Costs that grow with the world in the shipped scene: the idle frame against 105 to 840 walking tourists (15
+// finished sites, coins off), and the frame cost of 1,000 tourist coins spinning on the ground.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "bench/support/SiteBench.h"
+#include "game/foundation/SpawnManager.h"
+#include "game/npc/Tourist.h"
+#include "game/npc/TouristCoin.h"
+#include "game/npc/TouristManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Prefab.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavigationWorld.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kSites = 15;
+
+// The shipped scene on a fresh store with every site finished; `perSite` tourists wander from each site.
+struct TouristWorld {
+    bench::TempDir dir{"tourists"};
+    platform::EngineContext ctx;
+
+    explicit TouristWorld(int perSite, bool coins = false) {
+        platform::Debug::SetPrintToStderr(false);
+        ctx.Set<platform::ContentDatabase>(std::make_unique<platform::ContentDatabase>()).Load(DUNMERE_CONTENT_DIR);
+        ctx.Set<platform::KeyValueStore>(platform::KeyValueStore::OpenSqlite(dir.path / "prefs.db"));
+        for (int i = 0; i < kSites; ++i) {
+            platform::Prefs::SetInt("unlockBuildingKey" + std::to_string(i), 1);
+            platform::Prefs::SetInt("digAreaCompletedKey" + std::to_string(i), 1);
+        }
+        platform::Prefs::SetString("isTutoCompletionKey",
+                                   "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[true,true,true,true,true]}");
+        ctx.scene().LoadNow("GameScene");
+        auto* manager = dunmere::TouristManager::Instance();
+        manager->totalTouristAmount = perSite;
+        manager->digarAreaTouristAmount = perSite;  // all of them wander: none stands at a viewing spot
+        if (!coins) dunmere::SpawnManager::Instance()->TouristCoinTemplate.reset();
+        ctx.RunFrames(300);  // every site raised, every tourist under way
+    }
+
+    int Walking() {
+        int n = 0;
+        for (platform::NavAgent* a : ctx.Get<platform::NavigationWorld>().agents())
+            if (a->hasPath() && !a->isStopped()) ++n;
+        return n;
+    }
+};
+
+void BM_IdleFrameWithTourists(benchmark::State& state) {
+    TouristWorld world(static_cast<int>(state.range(0)) / kSites);
+    std::vector<double> us;
+    for (auto _ : state) {
+        const auto begin = Clock::now();
+        world.ctx.RunFrame();
+        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
+    }
+    state.counters["tourists"] = double(dunmere::TouristManager::Instance()->totalTouristAmount * kSites);
+    state.counters["walking"] = world.Walking();
+    state.counters["median_us"] = bench::Percentile(us, 0.5);
+}
+BENCHMARK(BM_IdleFrameWithTourists)->Arg(105)->Arg(210)->Arg(420)->Arg(840)->Unit(benchmark::kMicrosecond);
+
+// 1,000 coins dropped on the ground, spinning as a tourist's coin does, beside the 105 tourists of 15 sites: the
+// frame with them against the same frame without them.
+void BM_FrameWith1000CoinsOnTheGround(benchmark::State& state) {
+    TouristWorld world(7);
+    auto frame = [&] {
+        const auto begin = Clock::now();
+        world.ctx.RunFrame();
+        return std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
+    };
+    std::vector<double> without, with;
+    for (int i = 0; i < 300; ++i) without.push_back(frame());
+    const platform::Prefab* coinPrefab = nullptr;
+    if (auto* db = world.ctx.Find<platform::ContentDatabase>()) coinPrefab = db->FindPrefab("TouristCoin");
+    std::vector<platform::Ref<platform::GameObject>> coins;
+    for (int i = 0; i < 1000; ++i) {
+        platform::GameObject& coin = platform::Instantiate(*coinPrefab, nullptr);
+        // Far from the player, so no pick-up trigger collects them.
+        coin.transform().SetPosition({float(i % 40) * 1.5f + 300, 0.5f, float(i / 40) * 1.5f + 300});
+        coin.GetComponent<dunmere::TouristCoin>()->timer = 1e9f;
+        coin.GetComponent<dunmere::TouristCoin>()->StartRotate();
+        coins.emplace_back(&coin);
+    }
+    world.ctx.RunFrames(5);
+    for (auto _ : state) with.push_back(frame());
+    int alive = 0;
+    for (auto& c : coins) alive += c && c->activeInHierarchy();
+    state.counters["coins"] = alive;
+    state.counters["without_us"] = bench::Percentile(without, 0.5);
+    state.counters["with_us"] = bench::Percentile(with, 0.5);
+    state.counters["coins_cost_us"] = bench::Percentile(with, 0.5) - bench::Percentile(without, 0.5);
+}
+BENCHMARK(BM_FrameWith1000CoinsOnTheGround)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
