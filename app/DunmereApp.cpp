@@ -1,6 +1,7 @@
 #include "app/DunmereApp.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,9 +9,13 @@
 #include <optional>
 
 #include "app/PrefsCommand.h"
+#include "app/autoplay/Autoplay.h"
+#include "app/video/VideoRecorder.h"
 #include "framework/core/Core.h"
+#include "game/foundation/DataDirectoryEntries.h"
 #include "platform/app/AppPaths.h"
 #include "platform/app/Application.h"
+#include "platform/app/DataDirectoryLock.h"
 #include "platform/app/LogFile.h"
 #include "platform/app/Resources.h"
 #include "platform/core/ContentDatabase.h"
@@ -21,6 +26,7 @@
 #include "platform/input/InputRecorder.h"
 #include "platform/input/InputTimelinePlayer.h"
 #include "platform/render/gl/FrontEnd.h"
+#include "platform/sdk/Sandbox.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace fs = std::filesystem;
@@ -42,28 +48,20 @@ struct Options {
     std::string screenshots;  // a folder for a PNG every `every` game seconds
     float every = 5.0f;
     int width = 540, height = 960;
-    std::string input;        // an input timeline to play
-    std::string recordInput;  // where to write what the player did
+    std::string input;           // an input timeline to play
+    std::string recordInput;     // where to write what the player did
+    std::string sandboxProfile;  // a named profile of sandbox.json laid over its sections
+    bool autoplay = false;       // the player inside the binary plays
+    bool autoplayLog = false;
+    std::optional<int> untilMap;  // quit once the autoplay stands on this map
+    std::string recordVideo;      // an MP4 of the run
+    int videoFps = 30;
 };
 
-// Files and folders of the data directory that belong to Dunmere; --fresh removes these and nothing else.
-const char* const kOwnEntries[] = {"kv.db",
-                                   "kv.db-wal",
-                                   "kv.db-shm",
-                                   "analytics.db",
-                                   "analytics.db-wal",
-                                   "analytics.db-shm",
-                                   "dunmere.log",
-                                   "dunmere.log.1",
-                                   "lastPatch.json",
-                                   "lastCounterPatch.json",
-                                   "Temp",
-                                   "AssetBundles"};
-
 void RemoveOwnFiles(const fs::path& dataDir) {
-    for (const char* name : kOwnEntries) {
+    for (const DataDirectoryEntry& entry : DataDirectoryEntries::Game) {
         std::error_code ec;
-        fs::path p = dataDir / name;
+        fs::path p = dataDir / entry.name;
         if (!fs::exists(fs::symlink_status(p, ec))) continue;
         // A link is removed as a link: never follow it out of the data directory.
         if (fs::is_directory(fs::symlink_status(p, ec)))
@@ -88,15 +86,54 @@ int CheckContent(const fs::path& content) {
     return 1;
 }
 
+// NaN passes every comparison-based range check, and an endless run or a zero step would follow.
+const CLI::Validator FiniteNumber(
+    [](std::string& text) -> std::string {
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0') return "'" + text + "' is not a number";
+        // The options are single precision: 1e39 is as endless as infinity.
+        if (!std::isfinite(static_cast<float>(v))) return "'" + text + "' is not a finite number";
+        return {};
+    },
+    "FINITE");
+
+// A timeline is a small text file: a device or a pipe (/dev/zero) would be read without end.
+constexpr std::uintmax_t kMaxTimelineBytes = 16u << 20;
+const CLI::Validator TimelineFile(
+    [](std::string& text) -> std::string {
+        std::error_code ec;
+        const fs::file_status status = fs::status(text, ec);
+        if (ec || !fs::exists(status)) return "no file '" + text + "'";
+        if (!fs::is_regular_file(status)) return "'" + text + "' is not a regular file";
+        const std::uintmax_t size = fs::file_size(text, ec);
+        if (ec || size > kMaxTimelineBytes)
+            return "'" + text + "' is larger than " + std::to_string(kMaxTimelineBytes >> 20) + " MB";
+        return {};
+    },
+    "TIMELINE");
+
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
 }
 
+// The last drawn frame cut to even sizes (the video's colour format halves them).
+std::vector<unsigned char> EvenFrame(platform::gl::GlContext& gl) {
+    std::vector<unsigned char> pixels = gl.ReadPixels();
+    const int w = gl.width(), h = gl.height(), ew = w & ~1, eh = h & ~1;
+    if (ew == w && eh == h) return pixels;
+    std::vector<unsigned char> out(static_cast<std::size_t>(ew) * eh * 4);
+    for (int y = 0; y < eh; ++y)
+        std::copy_n(pixels.data() + static_cast<std::size_t>(y) * w * 4, ew * 4,
+                    out.data() + static_cast<std::size_t>(y) * ew * 4);
+    return out;
+}
+
 int RunGame(platform::EngineContext& ctx, const Options& o) {
     bool windowed = !o.headless && HasDisplay();
-    bool offscreen = !windowed && (!o.screenshot.empty() || !o.screenshots.empty());
+    bool offscreen = !windowed && (!o.screenshot.empty() || !o.screenshots.empty() || !o.recordVideo.empty());
 
     // The picture first: whether a window opens decides how the engine keeps time.
     std::unique_ptr<platform::gl::FrontEnd> frontEnd;
@@ -117,8 +154,6 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
     if (frontEnd) frontEnd->Attach(ctx);
 
     fs::path dataDir = platform::Application::persistentDataPath();
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
     auto logFile = platform::LogFile::OpenInDataDirectory();
     ctx.Set<platform::KeyValueStore>(platform::KeyValueStore::OpenSqlite(dataDir / "kv.db"));
 
@@ -126,6 +161,10 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
     if (!content.Load(platform::Application::contentDirectory()))
         platform::Debug::LogError("Content has problems; run `dunmere --check-content` for the full list.");
 
+    if (!o.input.empty() && o.autoplay) {
+        std::fprintf(stderr, "dunmere: --input and --autoplay both steer; choose one\n");
+        return 2;
+    }
     if (!o.input.empty()) {
         platform::InputTimeline timeline;
         std::string error;
@@ -134,6 +173,11 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
             return 2;
         }
         platform::Input::SetDriver(std::make_shared<platform::InputTimelinePlayer>(std::move(timeline)));
+    }
+    std::shared_ptr<autoplay::Autoplay> player;
+    if (o.autoplay) {
+        player = std::make_shared<autoplay::Autoplay>(autoplay::Autoplay::Options{o.autoplayLog, o.seed});
+        platform::Input::SetDriver(player);
     }
     std::unique_ptr<platform::InputRecorder> recorder;
     if (!o.recordInput.empty()) {
@@ -145,7 +189,20 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
             return 2;
         }
     }
+    std::error_code ec;
     if (!o.screenshots.empty()) fs::create_directories(o.screenshots, ec);
+    VideoRecorder video;
+    if (!o.recordVideo.empty()) {
+        std::string error;
+        if (!frontEnd) {
+            std::fprintf(stderr, "dunmere: no picture to record a video from\n");
+        } else if (!video.Open(o.recordVideo, frontEnd->context().width() & ~1, frontEnd->context().height() & ~1,
+                               o.videoFps, error)) {
+            std::fprintf(stderr, "dunmere: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    double nextVideoFrame = 0.0;
     // The framework's host starts itself when the application has loaded, before the first scene.
     Tessaril::Core::InitializeOnLoad();
     ctx.scene().LoadNow("GameScene");
@@ -167,11 +224,19 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
         const double frameTime = t.time;  // the game time this frame draws
         ctx.RunFrame();
         if (platform::Application::quitRequested()) break;
+        if (player && o.untilMap && player->mapSeen() >= *o.untilMap) {
+            std::printf("autoplay: on map %d after %.1f game seconds\n", player->mapSeen(), t.time);
+            break;
+        }
         if (frontEnd && !o.screenshots.empty() && frameTime + 1e-9 >= nextShot) {
             char name[64];
             std::snprintf(name, sizeof name, "frame-%04d-%07.2fs.png", shotIndex++, frameTime);
             frontEnd->Screenshot((fs::path(o.screenshots) / name).string());
             nextShot += o.every;
+        }
+        if (video.isOpen() && frameTime + 1e-9 >= nextVideoFrame) {
+            video.AddFrame(EvenFrame(frontEnd->context()));
+            nextVideoFrame += 1.0 / o.videoFps;
         }
         if (frontEnd) frontEnd->Pace();
     }
@@ -179,7 +244,23 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
         if (frontEnd->Screenshot(o.screenshot)) std::printf("screenshot: %s\n", o.screenshot.c_str());
     }
     if (!o.screenshots.empty()) std::printf("screenshots: %s (%d files)\n", o.screenshots.c_str(), shotIndex);
+    if (video.isOpen()) {
+        const int frames = video.framesWritten();
+        const std::string codec = video.codecName();
+        if (video.Close())
+            std::printf("video: %s (%s, %d frames at %d fps)\n", o.recordVideo.c_str(), codec.c_str(),
+                        video.framesWritten(), o.videoFps);
+        else
+            std::fprintf(stderr, "dunmere: video %s: %s (%d frames)\n", o.recordVideo.c_str(),
+                         video.lastError().c_str(), frames);
+    }
     platform::Application::NotifyQuit();
+    // The framework's services stop in order (downloads cancelled, the sandbox servers shut), as they do when the
+    // application quits on a device; the stop of asynchronous services needs a few frames.
+    if (Tessaril::Core::IsInitialized()) {
+        Tessaril::Core::Deinitialize();
+        for (int frame = 0; frame < 60 && Tessaril::Core::IsDeinitializing(); ++frame) ctx.RunFrame();
+    }
     return platform::Application::exitCode();
 }
 
@@ -191,7 +272,9 @@ int RunDunmere(int argc, char** argv) {
     Options o;
     app.add_flag("--headless", o.headless, "Run without a window (also the default where no display exists)");
     app.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
-    app.add_option("--seconds", o.seconds, "Run this many game seconds, then quit")->check(CLI::NonNegativeNumber);
+    app.add_option("--seconds", o.seconds, "Run this many game seconds, then quit")
+        ->check(FiniteNumber)
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--data-dir", o.dataDir, "Data directory (default $XDG_DATA_HOME/dunmere)");
     app.add_option("--content", o.contentDir, "Content directory (default: the shipped content)")
         ->check(CLI::ExistingDirectory);
@@ -200,12 +283,23 @@ int RunDunmere(int argc, char** argv) {
     app.add_flag("--check-content", o.checkContent, "Validate every content file and report each problem");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (rendered off screen when headless)");
     app.add_option("--screenshots", o.screenshots, "Write a PNG every --every game seconds into this folder");
-    app.add_option("--every", o.every, "Game seconds between screenshots")->check(CLI::PositiveNumber);
+    app.add_option("--every", o.every, "Game seconds between screenshots")
+        ->check(FiniteNumber)
+        ->check(CLI::PositiveNumber);
     app.add_option("--width", o.width, "Window or screenshot width in pixels")->check(CLI::Range(64, 8192));
     app.add_option("--height", o.height, "Window or screenshot height in pixels")->check(CLI::Range(64, 8192));
     app.add_option("--input", o.input, "Play an input timeline (joystick directions and button presses)")
-        ->check(CLI::ExistingFile);
+        ->check(TimelineFile);
     app.add_option("--record-input", o.recordInput, "Write what the player did as an input timeline");
+    app.add_option("--sandbox-profile", o.sandboxProfile,
+                   "Lay this profile of sandbox.json over its settings (\"pacing\": ads paced to be seen quickly)");
+    app.add_flag("--autoplay", o.autoplay,
+                 "Let the player inside the binary play (it sees the screen, uses the stick)");
+    app.add_flag("--autoplay-log", o.autoplayLog, "With --autoplay: one line per decision on stderr");
+    app.add_option("--until-map", o.untilMap, "With --autoplay: quit once the character stands on this map")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--record-video", o.recordVideo, "Write the run as a video (H.264 MP4 where the encoder exists)");
+    app.add_option("--video-fps", o.videoFps, "Frames per game second of --record-video")->check(CLI::Range(1, 120));
     PrefsCommand prefs(app);
 
     try {
@@ -221,10 +315,28 @@ int RunDunmere(int argc, char** argv) {
     if (!o.dataDir.empty()) platform::Application::SetDataDirectory(o.dataDir);
     if (!o.contentDir.empty()) platform::Application::SetContentDirectory(o.contentDir);
     platform::Resources::SetRoot(platform::Application::contentDirectory() / "Resources");
+    if (!o.sandboxProfile.empty()) platform::Sandbox::SetProfile(o.sandboxProfile);
 
     if (o.checkContent) return CheckContent(platform::Application::contentDirectory());
-    if (prefs.selected()) return prefs.Run(platform::Application::persistentDataPath() / "kv.db");
-    if (o.fresh) RemoveOwnFiles(platform::Application::persistentDataPath());
+    const fs::path dataDir = platform::Application::persistentDataPath();
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    // One game per data directory: the lock is held until the process ends. Reading the store needs no lock.
+    platform::DataDirectoryLock lock;
+    std::string lockError;
+    const bool locked = lock.Acquire(dataDir, lockError);
+    if (prefs.selected()) {
+        if (!locked && prefs.writes()) {
+            std::fprintf(stderr, "dunmere: %s\n", lockError.c_str());
+            return 3;
+        }
+        return prefs.Run(dataDir / "kv.db");
+    }
+    if (!locked) {
+        std::fprintf(stderr, "dunmere: %s\n", lockError.c_str());
+        return 3;
+    }
+    if (o.fresh) RemoveOwnFiles(dataDir);
     return RunGame(ctx, o);
 }
 

@@ -1,6 +1,8 @@
 #include "app/PrefsCommand.h"
 
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,11 +52,20 @@ PrefsCommand::PrefsCommand(CLI::App& app) {
 }
 
 bool PrefsCommand::selected() const { return prefs_->parsed(); }
+bool PrefsCommand::writes() const { return set_->parsed() || delete_->parsed(); }
 
 int PrefsCommand::Run(const std::filesystem::path& storeFile) {
     std::error_code ec;
     std::filesystem::create_directories(storeFile.parent_path(), ec);
-    auto store = platform::KeyValueStore::OpenSqlite(storeFile);
+    platform::KeyValueStore::OpenProblem problem = platform::KeyValueStore::OpenProblem::None;
+    std::string error;
+    auto store = platform::KeyValueStore::OpenSqliteAsIs(storeFile, problem, error);
+    if (!store) {
+        std::fprintf(stderr, "dunmere: the store %s %s (%s); it is left as it is\n", storeFile.c_str(),
+                     problem == platform::KeyValueStore::OpenProblem::Damaged ? "is damaged" : "cannot be opened now",
+                     error.c_str());
+        return 4;
+    }
     if (list_->parsed()) {
         for (const auto& key : store->Keys()) PrintValue(*store, key);
         return 0;
@@ -82,16 +93,29 @@ int PrefsCommand::Run(const std::filesystem::path& storeFile) {
         errno = 0;
         float asFl = std::strtof(s, &end);
         bool isFloat = !value_.empty() && *end == '\0' && errno == 0;
+        // Without a flag the key keeps the type it has; only a new key takes the type its value reads as.
+        bool wantInt = asInt_, wantFloat = asFloat_, wantText = asText_;
+        if (!wantInt && !wantFloat && !wantText) {
+            if (auto type = store->TypeOf(key_)) {
+                wantInt = *type == platform::KeyValueStore::Type::Int;
+                wantFloat = *type == platform::KeyValueStore::Type::Float;
+                wantText = *type == platform::KeyValueStore::Type::String;
+            } else {
+                wantInt = isInt;
+                wantFloat = !isInt && isFloat;
+                wantText = !isInt && !isFloat;
+            }
+        }
         bool ok;
-        if (asInt_ || (!asFloat_ && !asText_ && isInt)) {
+        if (wantInt) {
             if (!isInt) {
-                std::fprintf(stderr, "'%s' is not an integer\n", value_.c_str());
+                std::fprintf(stderr, "'%s' is not an integer (%d to %d)\n", value_.c_str(), INT32_MIN, INT32_MAX);
                 return 2;
             }
             ok = store->SetInt(key_, static_cast<int>(asLong));
-        } else if (asFloat_ || (!asText_ && isFloat)) {
-            if (!isFloat) {
-                std::fprintf(stderr, "'%s' is not a number\n", value_.c_str());
+        } else if (wantFloat) {
+            if (!isFloat || !std::isfinite(asFl)) {
+                std::fprintf(stderr, "'%s' is not a finite number\n", value_.c_str());
                 return 2;
             }
             ok = store->SetFloat(key_, asFl);

@@ -8,10 +8,13 @@
 #include "framework/privacy/IConsentService.h"
 #include "kit/AnalyticsTracker.h"
 #include "kit/AndroidUtils.h"
+#include "kit/BannerMechanism.h"
 #include "kit/DeviceRegionMechanism.h"
 #include "kit/FirebaseManager.h"
 #include "kit/FirebaseRemoteConfig.h"
+#include "kit/InterstitialMechanism.h"
 #include "kit/MidCoreConversionValueReporter.h"
+#include "kit/RewardedMechanism.h"
 #include "kit/WhitelistMechanism.h"
 #include "kit/providers/AdsProviderFactory.h"
 #include "kit/providers/AppsFlyerProvider.h"
@@ -83,7 +86,10 @@ void QXSDK::StartQXSDK() {
 void QXSDK::StartUp() {
     LoadConfiguration();
     CreateConversionValueReporter();
-    // The interstitial and rewarded mechanisms join here when ad pacing is part of the build.
+    interstitialMechanism_ = &AddChild<InterstitialMechanism>(gameObject(), InterstitialMechanism::ObjectName);
+    interstitialMechanism_->Initialize();
+    rewardedMechanism_ = &AddChild<RewardedMechanism>(gameObject(), RewardedMechanism::ObjectName);
+    rewardedMechanism_->Initialize();
     PrepareFirebase();
     if (platform::Prefs::GetInt(FirstSessionKey, 1) == 1) {
         isFirstSession_ = true;
@@ -162,7 +168,7 @@ void QXSDK::CheckAndInitProviders() {
 
     if (analytics != ConsentStatus::Unknown && !appsFlyer_.get() && CheckIfIdfaReady()) InitAppsFlyer();
 
-    // The banner mechanism joins here when ad pacing is part of the build.
+    if (!platform::GameObject::Find(BannerMechanism::ObjectName)) InitBannerMechanism();
 
     if (!fConsent_ && analytics != ConsentStatus::Unknown) {
         ApplyFirebaseConsent(analytics == ConsentStatus::Granted);
@@ -206,6 +212,11 @@ void QXSDK::CheckAndInitProviders() {
     }
 
     if (analyticsTracker_.get()) analyticsTracker_->TrackNoTablet();
+}
+
+void QXSDK::InitBannerMechanism() {
+    BannerMechanism& banner = AddChild<BannerMechanism>(gameObject(), BannerMechanism::ObjectName);
+    bannerMechanismShown_ = banner.BannerShown.Add([] { Static().BannerDisplayEvent.Invoke(); });
 }
 
 void QXSDK::OnFbInitComplete() {
@@ -290,11 +301,42 @@ void QXSDK::InitAds() {
     SetAdEvents();
     if (appsFlyer_.get()) appsFlyer_->SetAdditionalData({{"mediation", providerTag}});
     adsProvider_->Initialize(!manualCaching);
-    // The banner, interstitial and rewarded mechanisms receive the provider here when ad pacing is built.
+    if (BannerMechanism* banner = BannerMechanism::Instance()) banner->SetAdsProvider(adsProvider_);
+    if (InterstitialMechanism* interstitial = interstitialMechanism_.get()) interstitial->SetAdsProvider(adsProvider_);
+    if (RewardedMechanism* rewarded = rewardedMechanism_.get()) rewarded->SetAdsProvider(adsProvider_);
 }
 
 void QXSDK::SetAdEvents() {
-    // The mechanisms' events join this wiring with them; the provider's banner is the one wired directly.
+    State& s = Static();
+    auto track = [this] { return analyticsTracker_.get(); };
+    if (InterstitialMechanism* interstitial = interstitialMechanism_.get()) {
+        adEvents_ += interstitial->InterstitialCloseEvent.Add([&s] { s.InterstitialCloseEvent.Invoke(); });
+        adEvents_ += interstitial->InterstitialDisplayEvent.Add([&s, track](const std::string& placement) {
+            if (AnalyticsTracker* tracker = track()) tracker->TrackDisplay(AdType::interstitial, placement);
+            s.InterstitialDisplayEvent.Invoke();
+        });
+        adEvents_ += interstitial->InterstitialClickEvent.Add([&s] { s.InterstitialClickEvent.Invoke(); });
+        adEvents_ += interstitial->InterstitialFailEvent.Add([&s] { s.InterstitialFailEvent.Invoke(); });
+    }
+    if (RewardedMechanism* rewarded = rewardedMechanism_.get()) {
+        adEvents_ += rewarded->VideoCachedSuccessfulEvent.Add([track] {
+            if (AnalyticsTracker* tracker = track()) tracker->TrackFill(AdType::rewarded);
+        });
+        adEvents_ += rewarded->VideoCanceledEvent.Add([&s, track] {
+            s.VideoCancelEvent.Invoke();
+            if (AnalyticsTracker* tracker = track()) tracker->TrackFill(AdType::rewarded);
+        });
+        adEvents_ += rewarded->VideoClickEvent.Add([&s] { s.VideoClickEvent.Invoke(); });
+        adEvents_ += rewarded->VideoSuccessEvent.Add([&s] { s.VideoSuccessEvent.Invoke(); });
+        adEvents_ += rewarded->VideoFailEvent.Add([&s, track](const std::string& placement) {
+            if (AnalyticsTracker* tracker = track()) tracker->TrackAdFail(AdType::rewarded, placement);
+            s.VideoFailEvent.Invoke();
+        });
+        adEvents_ += rewarded->VideoDisplayEvent.Add([&s, track](const std::string& placement) {
+            if (AnalyticsTracker* tracker = track()) tracker->TrackDisplay(AdType::rewarded, placement);
+            s.VideoDisplayEvent.Invoke();
+        });
+    }
     providerBannerShown_ = adsProvider_->BannerShowEvent().Add([this] {
         if (analyticsTracker_.get()) analyticsTracker_->TrackDisplay(AdType::banner, "");
         Static().BannerDisplayEvent.Invoke();
@@ -398,6 +440,57 @@ void QXSDK::CrashlyticsLogException(const std::exception& exception) {
 void QXSDK::SetCrashlyticsCollectionEnabled(bool enabled) {
     if (Static().wasDestroyed) return;
     platform::SandboxCrashlytics::SetCrashlyticsCollectionEnabled(enabled);
+}
+
+bool QXSDK::IsInterstitialReady(const std::string& placement) {
+    QXSDK* kit = Instance();
+    InterstitialMechanism* interstitial = kit ? kit->interstitialMechanism_.get() : nullptr;
+    return interstitial && interstitial->IsInterstitialReady(placement);
+}
+
+bool QXSDK::IsRewardedReady(const std::string& placement) {
+    QXSDK* kit = Instance();
+    RewardedMechanism* rewarded = kit ? kit->rewardedMechanism_.get() : nullptr;
+    return rewarded && rewarded->IsRewardedReady(placement);
+}
+
+bool QXSDK::IsRewardedShowed() {
+    QXSDK* kit = Instance();
+    RewardedMechanism* rewarded = kit ? kit->rewardedMechanism_.get() : nullptr;
+    return rewarded && rewarded->IsRewardedShowed();
+}
+
+void QXSDK::ShowInterstitial(const std::string& placement) {
+    QXSDK* kit = Instance();
+    InterstitialMechanism* interstitial = kit ? kit->interstitialMechanism_.get() : nullptr;
+    if (!interstitial) return;
+    if (interstitial->IsInterstitialReady(placement))
+        if (BannerMechanism* banner = BannerMechanism::Instance()) banner->FullscreenAdShowed();
+    interstitial->ShowInterstitial(placement);
+}
+
+void QXSDK::ShowRewarded(const std::string& placement) {
+    QXSDK* kit = Instance();
+    RewardedMechanism* rewarded = kit ? kit->rewardedMechanism_.get() : nullptr;
+    if (!rewarded) return;
+    if (rewarded->IsRewardedReady(placement))
+        if (BannerMechanism* banner = BannerMechanism::Instance()) banner->FullscreenAdShowed();
+    rewarded->ShowRewarded(placement);
+}
+
+void QXSDK::ShowBanner() {
+    if (!Instance()) return;
+    if (BannerMechanism* banner = BannerMechanism::Instance()) banner->ShowBanner();
+}
+
+void QXSDK::HideBanner() {
+    if (!Instance()) return;
+    if (BannerMechanism* banner = BannerMechanism::Instance()) banner->HideBanner(true);
+}
+
+void QXSDK::StartCachingInterstitial() {
+    QXSDK* kit = Instance();
+    if (kit && kit->adsProvider_) kit->adsProvider_->StartCachingInterstitial();
 }
 
 void QXSDK::SetReviewMode(bool reviewMode) {

@@ -29,7 +29,10 @@ namespace Halvane::HyperCasual {
 
 class AnalyticsTracker;
 class AppsFlyerProvider;
+class BannerMechanism;
 class IAdsProvider;
+class InterstitialMechanism;
+class RewardedMechanism;
 
 class QXSDK : public platform::Behaviour {
 public:
@@ -85,6 +88,16 @@ public:
     static void CrashlyticsLogException(const std::exception& exception);
     static void SetCrashlyticsCollectionEnabled(bool enabled);
 
+    // Advertisements, through the pacing mechanisms; false or nothing while the mechanism in question is absent.
+    static bool IsInterstitialReady(const std::string& placement);
+    static bool IsRewardedReady(const std::string& placement);
+    static bool IsRewardedShowed();
+    static void ShowInterstitial(const std::string& placement);
+    static void ShowRewarded(const std::string& placement);
+    static void ShowBanner();
+    static void HideBanner();
+    static void StartCachingInterstitial();
+
     static void SetReviewMode(bool reviewMode);
     // Asks for the privacy-policy and analytics consents together; completes when the view returns.
     static platform::Task<Tessaril::Privacy::ConsentViewResult> ShowConsent();
@@ -116,6 +129,8 @@ public:
     IAdsProvider* adsProvider() const { return adsProvider_; }
     AppsFlyerProvider* appsFlyer() const { return appsFlyer_.get(); }
     AnalyticsTracker* analyticsTracker() const { return analyticsTracker_.get(); }
+    InterstitialMechanism* interstitialMechanism() const { return interstitialMechanism_.get(); }
+    RewardedMechanism* rewardedMechanism() const { return rewardedMechanism_.get(); }
     bool isPaused() const { return isPaused_; }
     bool isFirstSession() const { return isFirstSession_; }
     bool adsInitialized() const { return adsInitialized_; }
@@ -143,6 +158,7 @@ private:
     void CheckAndInitProviders();
     bool CheckIfIdfaReady() const;
     void InitAppsFlyer();
+    void InitBannerMechanism();
     void OnFbInitComplete();
     void ApplyFirebaseConsent(bool granted);
     platform::Routine InitRemoteConfig();
@@ -159,6 +175,8 @@ private:
     IAdsProvider* adsProvider_ = nullptr;
     platform::Ref<AppsFlyerProvider> appsFlyer_;
     platform::Ref<AnalyticsTracker> analyticsTracker_;
+    platform::Ref<InterstitialMechanism> interstitialMechanism_;
+    platform::Ref<RewardedMechanism> rewardedMechanism_;
 
     bool isPaused_ = false;
     bool isFirstSession_ = false;
@@ -178,6 +196,8 @@ private:
     platform::Subscription testerGuiSuccess_, testerGuiFail_;
     platform::Subscription conversionWait_;
     platform::Subscription providerBannerShown_;
+    platform::SubscriptionSet adEvents_;
+    platform::Subscription bannerMechanismShown_;
 };
 
 }  // namespace Halvane::HyperCasual

@@ -1,17 +1,26 @@
 #include "framework/assets/AssetFileDownloadRequest.h"
 
 #include <system_error>
+#include <unordered_map>
 
 #include "framework/assets/AssetMetadata.h"
 #include "framework/assets/AssetsCachePaths.h"
 #include "framework/core/Log.h"
 #include "platform/app/Application.h"
+#include "platform/core/EngineContext.h"
 
 namespace fs = std::filesystem;
 
 namespace Tessaril::Assets {
 
 namespace {
+
+// The engine context owns its running downloads: the transfer's callbacks see them only weakly, so a context that
+// ends mid-download (its pending main-thread work dropped) frees them with it instead of leaking the cycle of a
+// request and its downloader.
+struct RunningAssetDownloads {
+    std::unordered_map<const AssetFileDownloadRequest*, std::shared_ptr<AssetFileDownloadRequest>> running;
+};
 
 fs::path InDataFolder(const std::string& relative) { return platform::Application::persistentDataPath() / relative; }
 
@@ -68,12 +77,27 @@ void AssetFileDownloadRequest::Start() {
         return;
     }
     downloadStarted_ = true;
+    if (!AssetsCachePaths::IsFreeOfLinks(platform::Application::persistentDataPath(), relativeSavePath_)) {
+        // A cache folder that is a link would lead the file out of the data folder.
+        Log::Error("Cannot save asset '" + url_ + "': a cache folder on the way is a link.");
+        Fail(static_cast<int32_t>(Web::FileDownloaderStatusCode::FileSaveFailed),
+             Web::FileDownloaderStatusCodes::GetMessage(Web::FileDownloaderStatusCode::FileSaveFailed));
+        return;
+    }
+    auto& running = platform::EngineContext::Current().Get<RunningAssetDownloads>().running;
+    running[this] = shared_from_this();
     downloader_ = std::make_shared<Web::FileDownloadRequest>(url_, InDataFolder(relativeSavePath_), timeoutMs_);
-    auto self = shared_from_this();
-    downloader_->ProgressChanged = [self](float p) {
-        if (self->progressChanged_) self->progressChanged_(p);
+    std::weak_ptr<AssetFileDownloadRequest> weak = weak_from_this();
+    downloader_->ProgressChanged = [weak](float p) {
+        if (auto self = weak.lock(); self && self->progressChanged_) self->progressChanged_(p);
     };
-    downloader_->Finished = [self](Web::FileDownloadRequest& d) { self->OnDownloaded(d); };
+    downloader_->Finished = [weak](Web::FileDownloadRequest& d) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto* owner = platform::EngineContext::TryCurrent())
+            if (auto* list = owner->Find<RunningAssetDownloads>()) list->running.erase(self.get());
+        self->OnDownloaded(d);
+    };
     downloader_->Start();
 }
 
@@ -153,6 +177,8 @@ AssetFileDownloadRequest::TakeCallbacks() {
 void AssetFileDownloadRequest::DeleteCachedFile(const std::string& relativeSavePath) {
     const fs::path data = InDataFolder(relativeSavePath);
     std::error_code ec;
+    // Never delete through a link out of the data folder.
+    if (!AssetsCachePaths::IsFreeOfLinks(platform::Application::persistentDataPath(), relativeSavePath)) return;
     fs::path metaPath = data;
     metaPath += AssetsCachePaths::MetaExtension;
     if (auto meta = AssetMetadata::Read(metaPath); meta && !meta->fileExtension.empty()) {

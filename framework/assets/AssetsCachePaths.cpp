@@ -102,4 +102,17 @@ std::string AssetsCachePaths::JoinServerUrl(std::string_view baseUrl, std::strin
     return std::string(baseUrl) + "/" + std::string(relativePath);
 }
 
+bool AssetsCachePaths::IsFreeOfLinks(const std::filesystem::path& root, std::string_view relativePath) {
+    std::error_code ec;
+    std::filesystem::path at = root;
+    const std::filesystem::path relative = std::filesystem::path(relativePath).parent_path();
+    for (const auto& part : relative) {
+        at /= part;
+        const auto status = std::filesystem::symlink_status(at, ec);
+        if (ec || status.type() == std::filesystem::file_type::not_found) return true;  // made fresh on saving
+        if (status.type() == std::filesystem::file_type::symlink) return false;
+    }
+    return true;
+}
+
 }  // namespace Tessaril::Assets

@@ -33,6 +33,10 @@ public:
     // Whether `path` is `root` or lies inside it once both are normalised.
     static bool IsInside(const std::filesystem::path& root, const std::filesystem::path& path);
 
+    // Whether no folder from `root` down to the one holding `relativePath` is a symbolic link (the file itself
+    // may be missing). Cache folders that are links are not followed: downloads and deletions stay inside.
+    static bool IsFreeOfLinks(const std::filesystem::path& root, std::string_view relativePath);
+
     // The extension for a reply's "Content-Type" (parameters and case ignored); empty for others.
     static std::string ExtensionForMimeType(std::string_view mimeType);
     // The extensions a download can be given; a metadata file naming another one is not trusted.

@@ -86,6 +86,52 @@ void RemoveEmptyFoldersBelow(const fs::path& root) {
         if (fs::is_empty(d, ec)) fs::remove(d, ec);
 }
 
+// A cache folder to clean: a real folder, not a link (whose files lie outside the data folder).
+bool IsCacheFolder(const fs::path& folder) {
+    std::error_code ec;
+    const auto status = fs::symlink_status(folder, ec);
+    if (status.type() == fs::file_type::symlink) {
+        Log::WarningFormat("The assets cache folder {0} is a link; it is not cleaned.", folder.string());
+        return false;
+    }
+    return status.type() == fs::file_type::directory;
+}
+
+// The metadata files under a cache folder, after removing what an interrupted run left: transfers in progress
+// (".part"), half-written metadata, and data files that no metadata file claims (a download that ended before its
+// metadata was written). Links inside are neither followed nor removed through.
+std::vector<fs::path> ScanCacheFolder(const fs::path& folder) {
+    std::error_code ec;
+    std::vector<fs::path> metas, others;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
+        if (EndsWith(it->path().filename().string(), AssetsCachePaths::MetaExtension))
+            metas.push_back(it->path());
+        else
+            others.push_back(it->path());
+    }
+    std::set<fs::path> claimed;
+    for (const auto& metaPath : metas) {
+        fs::path base = metaPath;
+        base.replace_extension();
+        claimed.insert(base);
+        if (auto meta = AssetMetadata::Read(metaPath)) {
+            fs::path file = base;
+            file += meta->fileExtension;
+            claimed.insert(file);
+        }
+    }
+    for (const auto& p : others) {
+        if (claimed.count(p)) continue;
+        if (!EndsWith(p.filename().string(), ".part") && !EndsWith(p.filename().string(), ".meta.tmp"))
+            Log::InfoFormat("Removed incomplete assets file from the cache: {0}",
+                            p.lexically_relative(DataFolder()).generic_string());
+        fs::remove(p, ec);
+    }
+    return metas;
+}
+
 }  // namespace
 
 AssetsService::AssetsService() { (void)assetsServiceRegistered; }
@@ -138,7 +184,7 @@ void AssetsService::CleanCache() {
     std::error_code ec;
 
     const fs::path bundles = data / AssetsCachePaths::BundlesFolder;
-    if (fs::is_directory(bundles, ec)) {
+    if (IsCacheFolder(bundles)) {
         // A configured variant's copy at its former location is kept too: it is moved to the new path on first
         // use, and removing it here would only force the same file to be fetched again.
         std::set<std::string> configured;
@@ -153,18 +199,7 @@ void AssetsService::CleanCache() {
             else
                 keep(resource, resource.defaultVariant);
         }
-        std::vector<fs::path> metas, leftovers;
-        for (auto it = fs::recursive_directory_iterator(bundles, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
-            if (!it->is_regular_file(ec)) continue;
-            std::string name = it->path().filename().string();
-            if (EndsWith(name, AssetsCachePaths::MetaExtension))
-                metas.push_back(it->path());
-            else if (EndsWith(name, ".part") || EndsWith(name, ".meta.tmp"))
-                leftovers.push_back(it->path());
-        }
-        for (const auto& p : leftovers) fs::remove(p, ec);
-        for (const auto& metaPath : metas) {
+        for (const auto& metaPath : ScanCacheFolder(bundles)) {
             fs::path base = metaPath;
             base.replace_extension();
             std::string relative = base.lexically_relative(data).generic_string();
@@ -178,21 +213,10 @@ void AssetsService::CleanCache() {
     }
 
     const fs::path temp = data / AssetsCachePaths::TemporaryFolder;
-    if (fs::is_directory(temp, ec)) {
+    if (IsCacheFolder(temp)) {
         const std::time_t now = std::time(nullptr);
         const auto retention = node_->TemporaryResourcesRetentionTimeSpan().count();
-        std::vector<fs::path> metas, leftovers;
-        for (auto it = fs::recursive_directory_iterator(temp, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
-            if (!it->is_regular_file(ec)) continue;
-            std::string name = it->path().filename().string();
-            if (EndsWith(name, AssetsCachePaths::MetaExtension))
-                metas.push_back(it->path());
-            else if (EndsWith(name, ".part") || EndsWith(name, ".meta.tmp"))
-                leftovers.push_back(it->path());
-        }
-        for (const auto& p : leftovers) fs::remove(p, ec);
-        for (const auto& metaPath : metas) {
+        for (const auto& metaPath : ScanCacheFolder(temp)) {
             auto meta = AssetMetadata::Read(metaPath);
             fs::path file = metaPath;
             file.replace_extension();
@@ -269,6 +293,19 @@ std::optional<std::string> AssetsService::CurrentCopy(const std::string& relativ
     return file;
 }
 
+std::optional<std::string> AssetsService::CurrentResourceCopy(const std::string& relativePath, uint32_t version) const {
+    return CurrentCopy(relativePath, version,
+                       "Cached resource '" + relativePath +
+                           "' version is higher than required. It can cause unexpected error in future updates.");
+}
+
+std::optional<std::string> AssetsService::CurrentTemporaryCopy(std::string_view url, uint32_t version) const {
+    if (url.empty()) return std::nullopt;
+    return CurrentCopy(AssetsCachePaths::TemporaryRelativePath(url), version,
+                       "Cached resource for URL '" + std::string(url) +
+                           "' version is higher than required. It can cause unexpected error in future updates.");
+}
+
 bool AssetsService::IsPackageCopyCurrent(const AssetsResourceVariant& variant) const {
     if (variant.streamingAssetsPath.empty() || variant.versionInStreamingAssets < variant.requiredVersion) return false;
     const fs::path root = platform::Application::streamingAssetsPath();
@@ -282,10 +319,7 @@ bool AssetsService::MoveFromFormerLocation(const AssetsResource& resource, const
     const std::string target = CachePath(resource, variant);
     if (!former || *former == target) return false;
     auto meta = AssetMetadata::Read(DataPath(*former + AssetsCachePaths::MetaExtension));
-    auto file = CurrentCopy(*former, variant.requiredVersion,
-                            "Cached resource '" + *former +
-                                "' version is higher than required. It can cause "
-                                "unexpected error in future updates.");
+    auto file = CurrentResourceCopy(*former, variant.requiredVersion);
     if (!file || !meta) return false;
     Log::InfoFormat("Moving resource \"{0}\"{1} to the new path...", resource.identifier, VariantSuffix(variant));
     std::error_code ec;
@@ -301,11 +335,7 @@ bool AssetsService::IsResourceUpToDate(std::string_view resourceIdentifier, Vari
     Found f = Find(resourceIdentifier, variant);
     if (!f.variant) return false;
     if (IsPackageCopyCurrent(*f.variant)) return true;
-    std::string path = CachePath(*f.resource, *f.variant);
-    return CurrentCopy(path, f.variant->requiredVersion,
-                       "Cached resource '" + path +
-                           "' version is higher than required. It can cause unexpected error in future updates.")
-        .has_value();
+    return CurrentResourceCopy(CachePath(*f.resource, *f.variant), f.variant->requiredVersion).has_value();
 }
 
 std::optional<fs::path> AssetsService::GetCachedResourcePath(std::string_view resourceIdentifier, Variant variant) {
@@ -463,10 +493,7 @@ void AssetsService::DownloadTemporaryResource(std::string_view url, uint32_t res
         return;
     }
     const std::string path = AssetsCachePaths::TemporaryRelativePath(url);
-    if (auto file = CurrentCopy(path, resourceVersion,
-                                "Cached resource for URL '" + std::string(url) +
-                                    "' version is higher than required. It can cause unexpected error in future "
-                                    "updates.")) {
+    if (auto file = CurrentTemporaryCopy(url, resourceVersion)) {
         MarkUsed(DataPath(*file));
         if (progressChangedTo) progressChangedTo(1);
         if (succeeded)
@@ -510,10 +537,7 @@ void AssetsService::DownloadTemporaryResource(std::string_view url, uint32_t res
 
 bool AssetsService::IsTemporaryResourceUpToDate(std::string_view url, uint32_t resourceVersion) {
     if (url.empty()) return false;
-    return CurrentCopy(AssetsCachePaths::TemporaryRelativePath(url), resourceVersion,
-                       "Cached resource for URL '" + std::string(url) +
-                           "' version is higher than required. It can cause unexpected error in future updates.")
-        .has_value();
+    return CurrentTemporaryCopy(url, resourceVersion).has_value();
 }
 
 void AssetsService::DeleteTemporaryResource(std::string_view url) {
@@ -568,10 +592,8 @@ std::shared_ptr<TextureRequest> AssetsService::LoadTexture(std::string_view reso
         return request;
     }
     const std::string path = CachePath(resource, v);
-    const std::string warning = "Cached resource '" + path +
-                                "' version is higher than required. It can cause unexpected error in future updates.";
-    std::optional<std::string> file = CurrentCopy(path, v.requiredVersion, warning);
-    if (!file && MoveFromFormerLocation(resource, v)) file = CurrentCopy(path, v.requiredVersion, warning);
+    std::optional<std::string> file = CurrentResourceCopy(path, v.requiredVersion);
+    if (!file && MoveFromFormerLocation(resource, v)) file = CurrentResourceCopy(path, v.requiredVersion);
     if (!file) {
         if (v.IsDownloading()) {
             request->Finish(false, static_cast<int32_t>(AssetsRequestStatusCode::AlreadyDownloading),
@@ -599,10 +621,7 @@ std::shared_ptr<TextureRequest> AssetsService::LoadTemporaryTexture(std::string_
     auto request = std::make_shared<TextureRequest>();
     Hook(*request, std::move(ended), std::move(progressUpdated));
     if (!url.empty()) {
-        if (auto file = CurrentCopy(AssetsCachePaths::TemporaryRelativePath(url), resourceVersion,
-                                    "Cached resource for URL '" + std::string(url) +
-                                        "' version is higher than required. It can cause unexpected error in "
-                                        "future updates.")) {
+        if (auto file = CurrentTemporaryCopy(url, resourceVersion)) {
             Log::InfoFormat("Will load resource '{0}' from local cache under path '{1}'.", url,
                             DataPath(*file).string());
             MarkUsed(DataPath(*file));

@@ -88,6 +88,9 @@ private:
     // path relative to the data folder with its extension. `warning` names the resource in the version warning.
     std::optional<std::string> CurrentCopy(const std::string& relativePath, uint32_t version,
                                            const std::string& warning) const;
+    // The same for a configured resource's path and for a temporary address, each with its version warning.
+    std::optional<std::string> CurrentResourceCopy(const std::string& relativePath, uint32_t version) const;
+    std::optional<std::string> CurrentTemporaryCopy(std::string_view url, uint32_t version) const;
     bool IsPackageCopyCurrent(const AssetsResourceVariant& variant) const;
     // Moves a current copy from the former location to the cache path; whether it did.
     bool MoveFromFormerLocation(const AssetsResource& resource, const AssetsResourceVariant& variant);

@@ -56,6 +56,7 @@ protected:
     // Keeps the ad for routing native events to it (embedded squares are not kept).
     virtual void Retain(const std::shared_ptr<CrossPromoAd>&) {}
 
+    const AdUnitConfiguration* Configuration() const { return services_.configuration; }
     static DisplayedAdInfo InfoOf(const AdData& data, const std::string& placement);
     void Prepare(CrossPromoAd& ad, const AdData& data, const std::string& placement) const;
 

@@ -1,5 +1,6 @@
 #include "framework/crosspromo/CrossPromoAd.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "framework/core/Exceptions.h"
@@ -7,13 +8,19 @@
 
 namespace Tessaril::CrossPromo {
 
+bool CrossPromoAd::RefuseIfDestroyed() const {
+    if (!isDestroyed) return false;
+    Exceptions::Throw(std::logic_error(kDisposedMessage));
+    return true;
+}
+
 void CrossPromoAd::Show() {
-    if (isDestroyed) {
-        Exceptions::Throw(
-            std::logic_error("This ad is disposed and should no longer be used. Request new ad through the service."));
-        return;
-    }
-    OnShown(true);
+    if (RefuseIfDestroyed()) return;
+    Display();
+}
+
+std::string CrossPromoAd::DisplayContent() const {
+    return nlohmann::json{{"$asset_path_0$", localContentAssetUrl}}.dump();
 }
 
 void CrossPromoAd::OnShown(bool success) {
@@ -21,11 +28,13 @@ void CrossPromoAd::OnShown(bool success) {
         ShowFailed();
         return;
     }
-    Impress();
+    RecordImpression();
     Shown();
 }
 
-void CrossPromoAd::Impress() {
+void CrossPromoAd::Impress() { RecordImpression(); }
+
+void CrossPromoAd::RecordImpression() {
     if (impressionTracked) return;
     impressionTracked = true;
     if (executeImpression) executeImpression(unit_, currentlyDisplayedAdInfo);

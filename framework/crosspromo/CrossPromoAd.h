@@ -1,7 +1,8 @@
 #pragma once
 // The common part of the four ad objects: the creative's local files, the data its impression and click are
-// reported with, and the once-only impression. Displaying belongs to each ad kind; until a display front end is
-// attached, Show() reports the display at once (the headless sandbox's answer).
+// reported with, the once-only impression, and the refusal of an ad that was destroyed. Each kind displays itself
+// (Display): the banner, interstitial and rewarded ads through the publisher's web-view plug-in, whose events
+// their controller routes back (OnShown and the rest); the embedded square through the engine's video player.
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@ namespace Tessaril::CrossPromo {
 class CrossPromoAd : public IAd {
 public:
     using Chain = std::function<platform::Task<bool>(AdUnit, const DisplayedAdInfo&)>;
+    static constexpr const char* kDisposedMessage =
+        "This ad is disposed and should no longer be used. Request new ad through the service.";
 
     CrossPromoAd(AdUnit unit, std::string id) : identifier(std::move(id)), unit_(unit) {}
 
@@ -32,14 +35,26 @@ public:
     Chain executeImpression;
     Chain executeClick;
 
+    // Refuses a destroyed ad (through the error policy), else displays it.
     void Show() override;
+    // Runs the click chain, then raises Clicked.
     void Click() override;
     void Hide() override;
     void Destroy() override;
+    // Records the impression, once per ad object.
     void Impress() override;
 
     // The native side reported the display's outcome: a success records the impression (once) and raises Shown.
     void OnShown(bool success);
+
+    // The "displayContent" the web-view plug-in takes: {"$asset_path_0$": the local content file}.
+    std::string DisplayContent() const;
+
+protected:
+    virtual void Display() = 0;
+    // Raises the disposed error through the error policy; true when the caller must stop.
+    bool RefuseIfDestroyed() const;
+    void RecordImpression();
 
 private:
     AdUnit unit_;

@@ -1,36 +1,11 @@
 #pragma once
-// The interstitial unit's queues; keeps its live interstitials by identifier.
-#include <map>
-#include <memory>
-#include <string>
-
-#include "framework/crosspromo/AdUnitControllerBase.h"
+// The interstitial unit's queues and its live interstitials, which the web-view plug-in's messages to
+// "core_CrossPromo_Interstitials" reach.
 #include "framework/crosspromo/Interstitial.h"
+#include "framework/crosspromo/NativeAdController.h"
 
 namespace Tessaril::CrossPromo {
 
-class InterstitialController : public AdUnitControllerBase {
-public:
-    InterstitialController() : AdUnitControllerBase(AdUnit::Interstitial) {}
-
-    std::map<std::string, std::weak_ptr<Interstitial>> activeAds;  // live ads by identifier
-
-    void Deinitialize() override {
-        activeAds.clear();
-        AdUnitControllerBase::Deinitialize();
-    }
-    // Forgets an ad (the native side reported it gone).
-    void Forget(const std::string& identifier) { activeAds.erase(identifier); }
-
-protected:
-    std::shared_ptr<CrossPromoAd> CreateAd(const AdData& data, const std::string& placement) override {
-        auto ad = std::make_shared<Interstitial>(NewAdIdentifier());
-        Prepare(*ad, data, placement);
-        return ad;
-    }
-    void Retain(const std::shared_ptr<CrossPromoAd>& ad) override {
-        if (auto typed = std::dynamic_pointer_cast<Interstitial>(ad)) activeAds[typed->identifier] = typed;
-    }
-};
+class InterstitialController : public NativeAdController<Interstitial> {};
 
 }  // namespace Tessaril::CrossPromo

@@ -54,7 +54,19 @@ std::shared_ptr<SandboxNopaServer> SandboxNopaServer::Acquire() {
     auto& state = platform::EngineContext::Current().Get<SandboxNopaState>();
     if (auto running = state.server.lock()) return running;
     auto server = std::make_shared<SandboxNopaServer>(platform::Application::streamingAssetsPath() / "crosspromo");
-    if (!server->Start()) return nullptr;
+    // The last launch's port first (it may have fallen back from the preferred one), then the preferred one.
+    int port = kPreferredPort;
+    const std::filesystem::path portFile = platform::Application::HasDataDirectory()
+                                               ? platform::Application::persistentDataPath() / kPortFile
+                                               : std::filesystem::path();
+    if (!portFile.empty()) {
+        std::ifstream in(portFile);
+        int stored = 0;
+        if (in >> stored && stored > 1024 && stored < 65536) port = stored;
+    }
+    if (!server->Start(port)) return nullptr;
+    if (!portFile.empty() && server->server_.port() != port)
+        std::ofstream(portFile, std::ios::trunc) << server->server_.port();
     state.server = server;
     return server;
 }
@@ -121,9 +133,9 @@ SandboxNopaServer::SandboxNopaServer(std::filesystem::path contentFolder) : fold
 
 SandboxNopaServer::~SandboxNopaServer() { Stop(); }
 
-bool SandboxNopaServer::Start() {
+bool SandboxNopaServer::Start(int preferredPort) {
     if (server_.running()) return true;
-    if (!server_.Start()) {
+    if (!server_.Start(preferredPort)) {
         Log::Error("[nopa] Could not start the sandbox Nopa server.");
         return false;
     }

@@ -7,6 +7,8 @@
 // "ad_units"; anything else 400), POST /api/event (recorded; 400 for a body that is not a JSON object),
 // GET /creatives/<name> (files of content/crosspromo/creatives, names limited to letters, digits, '.', '_', '-'),
 // GET /click/<app> (302 to the app's Google Play page), GET /impression/<any> (200, recorded).
+// The address stays the same across launches, so the creatives cached under it are used again: the server takes
+// kPreferredPort, or the port it had last time (kept in the data folder as kPortFile) when that one was taken.
 // Does not: authentication, targeting, frequency capping, install attribution signatures.
 #include <filesystem>
 #include <memory>
@@ -22,6 +24,8 @@ namespace Tessaril::CrossPromo::Nopa {
 class SandboxNopaServer {
 public:
     static constexpr const char* kSandboxHost = "nopa.sandbox.invalid";
+    static constexpr int kPreferredPort = 47831;
+    static constexpr const char* kPortFile = "sandbox_nopa_port";
 
     // The running server of this engine context, started on first use; null when it cannot start (logged).
     static std::shared_ptr<SandboxNopaServer> Acquire();
@@ -30,7 +34,7 @@ public:
     explicit SandboxNopaServer(std::filesystem::path contentFolder);
     ~SandboxNopaServer();
 
-    bool Start();
+    bool Start(int preferredPort = 0);
     void Stop();
     // "http://127.0.0.1:<port>" + path.
     std::string Url(std::string_view path = "") const { return server_.Url(path); }

@@ -6,7 +6,10 @@
 // an interstitial goes on and no reward is granted.
 //
 // The scene object registers as the scene's single instance (a newcomer removes only its component) and is kept
-// across scene loads; the static requests work with or without it.
+// across scene loads; the static requests work with or without it. When it wakes with no backend installed it
+// installs the publisher kit's (KitAdRequests), starts the kit and forwards uncaught errors to crash reporting;
+// once the kit's ads are initialising it shows the banner (when remote configuration allows) and sends the
+// first-launch event. A backend installed before it wakes (a test's) is kept and the kit is not started.
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,8 +18,12 @@
 #include "game/ads/AdRequestBackend.h"
 #include "game/foundation/SceneSingleton.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Routine.h"
 
 namespace dunmere {
+
+class KitAdRequests;
 
 class SDKWrapper : public platform::Behaviour, public SceneSingleton<SDKWrapper> {
 public:
@@ -44,8 +51,29 @@ public:
     static void SetBackend(std::shared_ptr<AdRequestBackend> backend);
     static AdRequestBackend* Backend();
 
+    static constexpr float BannerWaitSeconds = 3.0f;  // game seconds, when the kit's banner mechanism is not there yet
+
+    // The kit-backed requests this facade installed, or null.
+    KitAdRequests* kitRequests() const { return kitRequests_.get(); }
+
+    ~SDKWrapper() override;
+
 protected:
     void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void ForwardUncaughtErrors();
+    void StopForwardingErrors();
+    platform::Routine LoadBannerAtEndOfFrame();
+    platform::Routine LoadBanner();
+    void SendFirstOpen();
+
+    std::shared_ptr<KitAdRequests> kitRequests_;
+    platform::Subscription initializationStart_;
+    int logSink_ = -1;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // read by the log sink, which outlives scenes
 };
 
 }  // namespace dunmere

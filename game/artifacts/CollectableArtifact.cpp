@@ -90,7 +90,7 @@ void CollectableArtifact::GoToPlayer(platform::Transform& target) {
 }
 
 platform::Routine CollectableArtifact::FlyToPlayer(platform::Ref<platform::Transform> target) {
-    DataManager::SetArtifactAmount(DataManager::ArtifactAmount() + 1);
+    DataManager::AddArtifactAmount(1);
     if (coll) coll->SetEnabled(false);
     platform::Transform& t = transform();
     float elapsed = 0;

@@ -46,7 +46,24 @@ void DigArea::Start() {
     LoadSavedCubes();
 }
 
+std::string DigArea::GridProblem(Vector3Int grid, float size) {
+    if (grid.x < 0 || grid.y < 0 || grid.z < 0) return "gridSize has a negative extent";
+    if (grid.x > MaxGridExtent || grid.y > MaxGridExtent || grid.z > MaxGridExtent)
+        return "gridSize extent above " + std::to_string(MaxGridExtent);
+    const int64_t cubes = int64_t{grid.x + 1} * (grid.y + 1) * (grid.z + 1);
+    if (cubes > MaxCubes)
+        return "gridSize makes " + std::to_string(cubes) + " cubes, above " + std::to_string(MaxCubes);
+    if (!(size > 0) || !(size <= MaxCubeSize))
+        return "cubeSize must be above 0 and at most " + std::to_string(static_cast<int>(MaxCubeSize));
+    return {};
+}
+
 void DigArea::GenerateCubes() {
+    if (const std::string problem = GridProblem(gridSize, cubeSize); !problem.empty()) {
+        platform::Debug::LogError("DigArea " + std::to_string(Index) + ": " + problem + "; no grid is built", this);
+        DigLevels.clear();
+        return;
+    }
     if (!CubeTemplate) {
         platform::Debug::LogError("DigArea " + std::to_string(Index) + " has no cube template", this);
         return;

@@ -2,6 +2,7 @@
 // The dig grid of a site: horizontal layers of equal cubes built at run time, dug from the top down. It decides
 // the current layer, the walkable surface under it and the materials of each layer, and stores the progress of the
 // current layer after every dug cube (under "DigArea" + Index) so a site resumes where it was left.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ class DigArea : public platform::Behaviour {
 public:
     static constexpr const char* DigPlayerPrefKey = "DigArea";
     static constexpr int DigLayer = 8;  // object layer of cubes and floors, left out of the world's surface
+    // Bounds of an authored grid: every cube is an object, so an absurd grid would exhaust memory or time.
+    static constexpr int MaxGridExtent = 99;     // per axis: at most 100 cubes along it
+    static constexpr int64_t MaxCubes = 100000;  // in the whole grid
+    static constexpr float MaxCubeSize = 100;    // world units
+
+    // Empty when `grid` and `size` are within the bounds; otherwise what is wrong.
+    static std::string GridProblem(Vector3Int grid, float size);
 
     int Index = 0;  // the enclosing holder's Index, taken when the site starts
     platform::Ref<platform::NavSurface> currentNavSurface;

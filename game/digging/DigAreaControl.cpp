@@ -10,12 +10,14 @@
 #include "game/foundation/MapInfo.h"
 #include "game/foundation/SpawnManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/ui/UIGameEnd.h"
 #include "game/ui/UIManager.h"
 #include "game/world/HolderAreaControl.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/sdk/GameAnalytics.h"
+#include "platform/storage/Prefs.h"
 
 namespace dunmere {
 
@@ -71,7 +73,12 @@ void DigAreaControl::OnTriggerExit(platform::Collider& other) {
 }
 
 void DigAreaControl::DigWholeArea() {
-    if (DigAreaInfo) DigAreaInfo->SetIsDigAreaCompleted(true);
+    {
+        // The completion and the reward it earns are one commit: the reward is then either offered or paid.
+        platform::Prefs::Batch commit;
+        if (DigAreaInfo) DigAreaInfo->SetIsDigAreaCompleted(true);
+        if (holderAreaControl) UIGameEnd::StoreEarnedReward(holderAreaControl->Index);
+    }
     const std::string name = holderAreaControl && holderAreaControl->UnlockBuildingScriptable
                                  ? holderAreaControl->UnlockBuildingScriptable->Name
                                  : gameObject().name();

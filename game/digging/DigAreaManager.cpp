@@ -10,6 +10,8 @@
 #include "game/foundation/GamePlayManager.h"
 #include "game/player/CameraController.h"
 #include "game/ui/TutorialManager.h"
+#include "game/ui/UIGameEnd.h"
+#include "game/ui/UIManager.h"
 #include "game/world/HolderAreaControl.h"
 #include "game/world/TownType.h"
 #include "platform/core/Debug.h"
@@ -31,7 +33,25 @@ platform::Routine DigAreaManager::AfterSitesRegistered() {
     if (std::any_of(DigAreaInfoList.begin(), DigAreaInfoList.end(),
                     [](const platform::Ref<DigAreaInfo>& site) { return site && site->IsDigAreaCompleted(); }))
         OnDigFirstArea();
+    OfferPendingReward();
     CheckAreaCompletion();
+}
+
+void DigAreaManager::OfferPendingReward() {
+    const std::optional<int> index = UIGameEnd::PendingReward();
+    if (!index) return;
+    for (const auto& site : DigAreaInfoList) {
+        if (!site || site->Index() != *index || !site->IsDigAreaCompleted()) continue;
+        const HolderAreaControl* holder = site->GetComponentInParent<HolderAreaControl>();
+        UIManager* ui = UIManager::Instance();
+        if (!holder || !holder->UnlockBuildingScriptable || !ui) break;
+        ui->ShowGameEnd(holder->UnlockBuildingScriptable.get(), true);
+        return;
+    }
+    // Kept: the reward is still owed, and a later build that finds the site again pays it.
+    platform::Debug::LogWarning("An earned dig reward names site " + std::to_string(*index) +
+                                    ", which is not a finished site here; it stays stored",
+                                this);
 }
 
 int DigAreaManager::CompletedCount(int mapIndex) const {

@@ -39,6 +39,8 @@ public:
 
     // The registered sites of map `mapIndex` that are complete.
     int CompletedCount(int mapIndex) const;
+    // Shows the end-of-dig screen again for a reward earned in an earlier run and not yet paid.
+    void OfferPendingReward();
 
 protected:
     void Awake() override;

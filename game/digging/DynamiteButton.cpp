@@ -10,6 +10,7 @@
 #include "game/npc/HelperManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/storage/Prefs.h"
 
 namespace dunmere {
 
@@ -63,6 +64,8 @@ void DynamiteButton::OnButtonTap(bool isRewarded) {
     }
     const int index = CurrentSiteIndex();
     if (index < 0) return;  // only offered inside a site
+    // The used free dynamite and what it digs (the site's record, maybe its completion and reward) are one commit.
+    platform::Prefs::Batch commit;
     // Swapped and recorded before the blast: a blast that finishes the site leaves the buttons in their
     // outside-a-site state, which must not be undone afterwards.
     if (dynamiteButton) dynamiteButton->gameObject().SetActive(false);

@@ -13,18 +13,13 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerMovement.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/storage/Prefs.h"
 #include "platform/tween/Tweens.h"
 #include "platform/tween/ValueTweens.h"
 
 namespace dunmere {
 
 namespace {
-
-// What a tween of a paid-out or sold amount has applied so far, so each step moves the store by the difference
-// only: coins or artifacts that change hands elsewhere during the roll are kept.
-struct Applied {
-    int64_t value = 0;
-};
 
 Backpack* PlayerBackpack() {
     PlayerManager* player = PlayerManager::Instance();
@@ -55,6 +50,11 @@ void ArtifactSellCanvas::SendTutorialButtons() {
 
 void ArtifactSellCanvas::SetUI() {
     const int amount = DataManager::ArtifactAmount();
+    // While a sale rolls, the counts show the roll (the store already holds its end).
+    if (isSelling_) {
+        SetButtons(true, false);
+        return;
+    }
     if (artifactAmounText) artifactAmounText->SetText(LargeIntToString(amount));
     if (coinAmountText) coinAmountText->SetText(LargeIntToString(int64_t{amount} * Income()));
     // While a sale rolls the count down the buttons stay shown but cannot start a second sale.
@@ -90,41 +90,39 @@ void ArtifactSellCanvas::SellArtifacts(bool isRewarded) {
         bag->SetInBagObj(0, BagShrinkDuration);
     }
 
-    // The pay is worked out in 64 bits and the balance stops at the largest int rather than wrapping.
+    // The pay is worked out in 64 bits and the balance stops at the largest int rather than wrapping. Coins,
+    // the emptied bag and its flat shape are one commit, made before anything rolls: the counts on the canvas
+    // then roll down to what is already stored.
     const int64_t pay = int64_t{amount} * (isRewarded ? 2 : 1) * Income();
     const int64_t room = int64_t{std::numeric_limits<int>::max()} - DataManager::Currency();
     const int64_t coins = std::clamp<int64_t>(pay, 0, std::max<int64_t>(room, 0));
+    const float weight = Backpack::BlendWeight();
+    {
+        platform::Prefs::Batch commit;
+        DataManager::SetCurrency(static_cast<int>(int64_t{DataManager::Currency()} + coins));
+        DataManager::SetArtifactAmount(std::max(DataManager::ArtifactAmount() - amount, 0));
+        Backpack::SetBlendWeight(0);
+    }
 
-    auto paid = std::make_shared<Applied>();
-    platform::Tweens::To(
-        [paid] { return paid->value; },
-        [paid](int64_t v) {
-            const int64_t step = v - paid->value;
-            paid->value = v;
-            const int64_t balance = int64_t{DataManager::Currency()} + step;
-            DataManager::SetCurrency(static_cast<int>(std::min<int64_t>(balance, std::numeric_limits<int>::max())));
-        },
-        coins, SaleDuration);
-
-    auto sold = std::make_shared<Applied>();
-    platform::Tweens::To([sold] { return sold->value; },
-                         [sold](int64_t v) {
-                             const int64_t step = v - sold->value;
-                             sold->value = v;
-                             DataManager::SetArtifactAmount(
-                                 static_cast<int>(std::max<int64_t>(DataManager::ArtifactAmount() - step, 0)));
+    const int64_t income = Income();
+    platform::Ref<ArtifactSellCanvas> self(this);
+    platform::Tweens::To([amount] { return int64_t{amount}; },
+                         [self, income](int64_t left) {
+                             if (!self) return;
+                             if (self->artifactAmounText) self->artifactAmounText->SetText(LargeIntToString(left));
+                             if (self->coinAmountText) self->coinAmountText->SetText(LargeIntToString(left * income));
                          },
-                         int64_t{amount}, SaleDuration)
-        .OnComplete([self = platform::Ref<ArtifactSellCanvas>(this)] {
+                         int64_t{0}, SaleDuration)
+        .OnComplete([self] {
             if (!self) return;
             self->isSelling_ = false;
             self->SetUI();
         });
 
-    // The bag flattens with the roll; the empty bag is stored once it is flat.
-    platform::ValueTweens::Float(Backpack::BlendWeight(), 0, SaleDuration, [bag](float weight) {
-        if (bag) bag->SetBlendShape(weight);
-    }).OnComplete([] { Backpack::SetBlendWeight(0); });
+    // The bag flattens with the roll.
+    platform::ValueTweens::Float(weight, 0, SaleDuration, [bag](float w) {
+        if (bag) bag->SetBlendShape(w);
+    });
 }
 
 }  // namespace dunmere

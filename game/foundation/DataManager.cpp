@@ -19,11 +19,15 @@ void DataManager::SetCurrency(int value) {
     OnCurrencyUpdate();
 }
 
+void DataManager::AddCurrency(int64_t amount) { SetCurrency(SaturatingAdd(Currency(), amount)); }
+
 int DataManager::ArtifactAmount() { return Prefs::GetInt(PlayerPrefKeys::ArtifactAmount, defaultArtifactAmount); }
 void DataManager::SetArtifactAmount(int value) {
     Prefs::SetInt(PlayerPrefKeys::ArtifactAmount, value);
     OnArtifactUpdate();
 }
+
+void DataManager::AddArtifactAmount(int64_t amount) { SetArtifactAmount(SaturatingAdd(ArtifactAmount(), amount)); }
 
 int DataManager::CurrentLevel() { return Prefs::GetInt(PlayerPrefKeys::PlayerLevel, 0); }
 void DataManager::SetCurrentLevel(int value) {

@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/sdk/GameAnalytics.h"
+#include "platform/storage/Prefs.h"
 
 namespace dunmere {
 
@@ -53,13 +54,15 @@ platform::Routine GamePlayManager::ConfettiRoutine(platform::Vector3 pos) {
 
 void GamePlayManager::LoadMainMenu(bool isWin) {
     const int level = DataManager::CurrentLevel();
+    // The level and the play count are one commit.
+    platform::Prefs::Batch commit;
     if (isWin) {
         platform::GameAnalytics::NewProgressionEvent(platform::GAProgressionStatus::Complete, LevelName(level));
-        DataManager::SetCurrentLevel(level + 1);
+        DataManager::SetCurrentLevel(SaturatingAdd(level, 1));
     } else {
         platform::GameAnalytics::NewProgressionEvent(platform::GAProgressionStatus::Fail, LevelName(level));
     }
-    DataManager::SetPlayerPlayCount(DataManager::PlayerPlayCount() + 1);
+    DataManager::SetPlayerPlayCount(SaturatingAdd(DataManager::PlayerPlayCount(), 1));
     platform::SceneManager::LoadScene(GameSceneName);
 }
 

@@ -272,8 +272,8 @@ void WorldContentValidator::CheckScene(const platform::ContentDatabase& db, std:
         auto* map = area->gameObject().GetComponentInParent<MapInfo>();
         if (!map || !map->MapData) errors.push_back(where + "it is not inside a map with map data");
         const Vector3Int g = area->gridSize;
-        if (g.x < 0 || g.y < 0 || g.z < 0) errors.push_back(where + "gridSize has a negative extent");
-        if (!(area->cubeSize > 0)) errors.push_back(where + "cubeSize must be above 0");
+        if (const std::string problem = DigArea::GridProblem(g, area->cubeSize); !problem.empty())
+            errors.push_back(where + problem);
         if (map && map->MapData) {
             const auto& data = *map->MapData;
             const std::size_t layers = static_cast<std::size_t>(std::max(g.y, 0)) + 1;

@@ -134,7 +134,7 @@ platform::Routine Tourist::BuyingRoutine() {
     if (SouveinerItemScriptable* item = shop ? shop->SellSouveinerItem() : nullptr) {
         platform::Debug::Log(item->ContentName + " is bought by tourist", this);
         const int amount = item->GetValueAmount();
-        DataManager::SetCurrency(DataManager::Currency() + amount);
+        DataManager::AddCurrency(amount);
         if (TouristManager* manager = TouristManager::Instance()) manager->RecordSouveinerSale(*item, amount);
         if (touristCanvas) touristCanvas->SetItemImage(item->ContentIcon.get());
     }

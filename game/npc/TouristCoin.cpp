@@ -75,8 +75,7 @@ void TouristCoin::SetUiCoin() {
     }
     // Without a HUD the coin still pays.
     TouristManager* manager = TouristManager::Instance();
-    if (manager && manager->TouristCoinData)
-        DataManager::SetCurrency(DataManager::Currency() + manager->TouristCoinData->GetCoinIncome());
+    if (manager && manager->TouristCoinData) DataManager::AddCurrency(manager->TouristCoinData->GetCoinIncome());
 }
 
 void TouristCoin::ReturnToPool() {

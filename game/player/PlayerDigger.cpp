@@ -53,6 +53,10 @@ void PlayerDigger::OnTriggerEnter(platform::Collider& other) {
 
 void PlayerDigger::DigCube(DigableCube& dc, bool isDiggedByDynamite) {
     if (!dc.isAlive) return;
+    // What this cube stores, and what the last few of its layer store when they go with it (a record per cube,
+    // the site's completion and the reward it earns), is one commit, made when this call returns: a kill never
+    // leaves a site dug out but not complete.
+    platform::Prefs::Batch batch;
     DigArea* area = dc.parentArea.get();
     dc.CubeDigged();
     if (!area) return;
@@ -79,9 +83,7 @@ void PlayerDigger::DigCube(DigableCube& dc, bool isDiggedByDynamite) {
         if (cube && cube->isAlive) ++alive;
     if (static_cast<float>(alive) / static_cast<float>(layer.Cubes.size()) > LayerFinishedShare) return;
 
-    // The last few go at once; the last of them advances the site to the next layer. What they store (a record
-    // per cube, the site's completion) is one commit, made when this call returns.
-    platform::Prefs::Batch batch;
+    // The last few go at once; the last of them advances the site to the next layer.
     for (const auto& cube : layer.Cubes)
         if (cube && cube->isAlive) cube->CubeDigged();
 

@@ -8,6 +8,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/storage/Prefs.h"
 #include "platform/tween/TweenShortcuts.h"
 #include "platform/ui/RectTransform.h"
 
@@ -128,13 +129,15 @@ void UITownContent::OnButtonTap(bool isReward) {
     // The button shows only when affordable, but a tap that arrives after the balance fell (or a call from
     // elsewhere) must not buy on credit.
     if (DataManager::Currency() < price) return;
-    contentScriptableBase->SetLevel(contentScriptableBase->Level() + 1);
+    // The level and its price are one commit.
+    platform::Prefs::Batch commit;
+    contentScriptableBase->SetLevel(SaturatingAdd(contentScriptableBase->Level(), 1));
     DataManager::SetCurrency(DataManager::Currency() - price);
 }
 
 void UITownContent::RewardedSuccess() {
     if (!contentScriptableBase) return;
-    contentScriptableBase->SetLevel(contentScriptableBase->Level() + 1);
+    contentScriptableBase->SetLevel(SaturatingAdd(contentScriptableBase->Level(), 1));
     DataManager::SetCurrency(DataManager::Currency());  // unchanged: the event refreshes every row
 }
 

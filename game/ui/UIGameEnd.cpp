@@ -19,6 +19,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/math/Quaternion.h"
+#include "platform/storage/Prefs.h"
 #include "platform/tween/TweenShortcuts.h"
 #include "platform/tween/Tweens.h"
 
@@ -59,13 +60,22 @@ void UIGameEnd::Awake() {
     if (noThanksButton) onNoThanks_ = noThanksButton->onClick.Add([this] { OnButtonTap(false); });
 }
 
-void UIGameEnd::Initialize() {
+void UIGameEnd::StoreEarnedReward(int siteIndex) { platform::Prefs::SetInt(PendingRewardKey, siteIndex); }
+
+std::optional<int> UIGameEnd::PendingReward() {
+    if (!platform::Prefs::HasKey(PendingRewardKey)) return std::nullopt;
+    return platform::Prefs::GetInt(PendingRewardKey);
+}
+
+void UIGameEnd::Initialize() { Initialize(CurrentSiteRecord(), false); }
+
+void UIGameEnd::Initialize(const UnlockBuildingScriptable* site, bool resumed) {
     StopAllCoroutines();
     flowing_ = false;
     rewardPending_ = false;
     closed_ = false;
+    resumed_ = resumed;
 
-    const UnlockBuildingScriptable* site = CurrentSiteRecord();
     if (!site) platform::Debug::LogError("The end-of-dig screen found no finished site", this);
     earnAmount = site ? std::max(site->IncomeCurrency, 0) : 0;
     if (templeNameText) templeNameText->SetText(site ? site->Name : std::string());
@@ -120,8 +130,16 @@ void UIGameEnd::DiamondFlow(bool rewardGain) {
 }
 
 void UIGameEnd::SetCurrencyText(double value) {
-    DataManager::SetCurrency(ClampToBalance(value));
-    if (currencyText) currencyText->SetText(LargeIntToString(DataManager::Currency()));
+    if (currencyText) currencyText->SetText(LargeIntToString(ClampToBalance(value)));
+}
+
+int UIGameEnd::PayReward(bool rewardGain) {
+    const int before = DataManager::Currency();
+    const int64_t after = static_cast<int64_t>(before) + Gain(rewardGain);
+    platform::Prefs::Batch commit;
+    DataManager::SetCurrency(static_cast<int>(std::clamp<int64_t>(after, INT32_MIN, INT32_MAX)));
+    platform::Prefs::DeleteKey(PendingRewardKey);
+    return before;
 }
 
 platform::Vector3 UIGameEnd::CoinPathMiddle(platform::Vector3 start, platform::Vector3 end, int coinIndex) {
@@ -136,26 +154,22 @@ platform::Vector3 UIGameEnd::PointOf(const platform::Ref<platform::Transform>& p
 }
 
 platform::Routine UIGameEnd::Flow(bool rewardGain) {
-    const int gain = Gain(rewardGain);
-    // The count starts from the balance as it stands after the delay and ends exactly `gain` above it, so a coin
-    // paid meanwhile is kept; the tween has no target, so it finishes even if the screen goes first.
+    // Paid before anything flies; the count shows the way from the balance before to the balance stored, and
+    // ends on the stored balance, so a coin paid meanwhile shows too. The tween has no target, so it finishes
+    // even if the screen goes first.
+    const int before = PayReward(rewardGain);
+    const int gain = DataManager::Currency() - before;
     platform::Ref<UIGameEnd> self(this);
-    auto from = std::make_shared<double>(0);
-    const auto show = [self](double value) {
-        if (self)
-            self->SetCurrencyText(value);
-        else
-            DataManager::SetCurrency(ClampToBalance(value));
-    };
-    platform::Tweens::To(
-        [from] {
-            *from = DataManager::Currency();
-            return *from;
-        },
-        [show](double value) { show(value); }, static_cast<double>(gain), CountDuration)
-        .SetRelative(true)
+    SetCurrencyText(before);
+    platform::Tweens::To([before] { return static_cast<double>(before); },
+                         [self](double value) {
+                             if (self) self->SetCurrencyText(value);
+                         },
+                         static_cast<double>(before + gain), CountDuration)
         .SetDelay(CountDelay)
-        .OnComplete([show, from, gain] { show(*from + gain); });
+        .OnComplete([self] {
+            if (self) self->SetCurrencyText(DataManager::Currency());
+        });
 
     const platform::Vector3 start = PointOf(rewardGain ? RewardCoinStartPos : NormalCoinStartPos);
     const platform::Vector3 end = PointOf(CoinEndPos);
@@ -185,6 +199,11 @@ platform::Routine UIGameEnd::Flow(bool rewardGain) {
 void UIGameEnd::InterstitialCloseOrFail() {
     if (closed_) return;  // an advertisement that reports both closing and failing closes once
     closed_ = true;
+    if (resumed_) {
+        // Offered again after a restart: the character is not in the site any more.
+        gameObject().SetActive(false);
+        return;
+    }
     if (PlayerDigger* digger = PlayersDigger())
         digger->ExitDiggingArea();
     else

@@ -5,6 +5,12 @@
 // leaves the site and the screen hides.
 //
 // Hidden -> Shown (Initialize) -> Flowing (a choice was made) -> [interstitial, plain choice] -> Hidden.
+//
+// The reward is kept as earned from the moment the site is finished (PendingRewardKey, stored in the commit that
+// stores the site as complete) until a choice pays it: the payment and the end of the pending reward are one
+// commit, made before the coins fly, and the balance then counts up on screen to what is already stored. A reward
+// earned and not yet paid (the game ended while the screen was up) is offered again at the next start.
+#include <optional>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -16,6 +22,8 @@
 #include "platform/ui/Text.h"
 
 namespace dunmere {
+
+class UnlockBuildingScriptable;
 
 class UIGameEnd : public platform::Behaviour {
 public:
@@ -29,6 +37,8 @@ public:
     static constexpr float ArcShare = 0.05f;   // how far a coin's path bulges, as a share of |start + end|
     static constexpr int PathResolution = 10;
     static constexpr const char* ExitInterstitial = "dig_exit_interstitial";
+    // The holder Index of the finished site whose reward is not yet paid (absent: none).
+    static constexpr const char* PendingRewardKey = "pendingDigReward";
 
     platform::Ref<platform::Text> templeNameText;
     platform::Ref<platform::Text> earnCurrencyText;
@@ -46,6 +56,14 @@ public:
 
     // Fills the screen from the current site and offers the plain choice after NoThanksDelay.
     void Initialize();
+    // The same for `site`; `resumed`: a reward earned in an earlier run, so closing only hides the screen.
+    void Initialize(const UnlockBuildingScriptable* site, bool resumed);
+
+    // Stores the reward of the site with holder Index `siteIndex` as earned; called inside the commit that stores
+    // the site as complete.
+    static void StoreEarnedReward(int siteIndex);
+    // The holder Index of an earned reward not yet paid.
+    static std::optional<int> PendingReward();
     // A choice: the rewarded one asks for the advertisement first. Taps after a choice was made, or while the
     // advertisement is pending, are ignored.
     void OnButtonTap(bool isRewarded);
@@ -54,8 +72,10 @@ public:
     void DiamondFlow(bool rewardGain);
     // Takes the character out of the site, removes the trophy and hides the screen (once per showing).
     void InterstitialCloseOrFail();
-    // Sets the balance to floor(value), kept in the balance's range, and shows it.
+    // Shows floor(value), kept in the balance's range, as the balance (the store is not written).
     void SetCurrencyText(double value);
+    // Pays the choice's reward and ends the pending reward in one commit; returns the balance before.
+    int PayReward(bool rewardGain);
 
     // The reward of a choice, kept in the balance's range.
     int Gain(bool rewardGain) const;
@@ -79,6 +99,7 @@ private:
     bool flowing_ = false;
     bool rewardPending_ = false;
     bool closed_ = false;
+    bool resumed_ = false;
 };
 
 }  // namespace dunmere

@@ -24,12 +24,6 @@ void Show(const platform::Ref<T>& screen, bool shown) {
     if (screen) screen->gameObject().SetActive(shown);
 }
 
-// Adds to the balance without running past the largest balance a save can hold.
-void Pay(int amount) {
-    const int64_t sum = static_cast<int64_t>(DataManager::Currency()) + amount;
-    DataManager::SetCurrency(static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
-}
-
 }  // namespace
 
 void UIManager::Awake() {
@@ -51,6 +45,11 @@ void UIManager::Start() {
             if (UIGameEnd) UIGameEnd->Initialize();
         });
     }
+}
+
+void UIManager::ShowGameEnd(const UnlockBuildingScriptable* site, bool resumed) {
+    Show(UIGameEnd, true);
+    if (UIGameEnd) UIGameEnd->Initialize(site, resumed);
 }
 
 void UIManager::ActivateRadialBar(std::function<void(bool)> radialBarAction) {
@@ -79,18 +78,18 @@ void UIManager::SpawnAndSendUICoin(platform::Vector3 spawnPos) {
     if (!coin || !cam || !hud->UiCoinImageTrans) {
         // Nothing to fly: the coin was still collected, so it still pays.
         if (coin) hud->SendUiCoinToPool(*coin);
-        Pay(CoinIncome());
+        DataManager::AddCurrency(CoinIncome());
         return;
     }
+    // Paid as it is collected, not when it lands: a game that ends during the flight keeps the coin.
+    DataManager::AddCurrency(CoinIncome());
     const platform::Vector3 screen = cam->WorldToScreenPoint(spawnPos);
     coin->transform().SetPosition({screen.x, screen.y, 0});
     platform::Ref<dunmere::UIGamePlay> hudRef(hud);
     platform::Ref<platform::GameObject> coinRef(coin);
-    const int income = CoinIncome();
     platform::TweenMove(coin->transform(), hud->UiCoinImageTrans->position(), UICoinFlightTime)
-        .OnComplete([hudRef, coinRef, income] {
+        .OnComplete([hudRef, coinRef] {
             if (hudRef && coinRef) hudRef->SendUiCoinToPool(*coinRef);
-            Pay(income);
         });
 }
 

@@ -16,6 +16,7 @@ class UIGamePlay;
 class UIGameEnd;
 class TutorialCanvas;
 class TouristCoinData;
+class UnlockBuildingScriptable;
 
 class UIManager : public platform::Behaviour, public SceneSingleton<UIManager> {
 public:
@@ -29,6 +30,8 @@ public:
     static constexpr float UICoinFlightTime = 0.35f;  // seconds from the world position to the counter
 
     // Shows the HUD's radial bar and (re)starts its fill; `radialBarAction` is called with true when it is full.
+    // Shows the end-of-dig screen for `site`; `resumed`: its reward was earned in an earlier run.
+    void ShowGameEnd(const UnlockBuildingScriptable* site, bool resumed);
     void ActivateRadialBar(std::function<void(bool)> radialBarAction);
     // Hides the bar, which cancels its fill.
     void DeactivateRadialBar();

@@ -13,6 +13,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/storage/Prefs.h"
 
 namespace dunmere {
 
@@ -52,8 +53,12 @@ void BridgeControl::UnlockBridge(int _index) {
 }
 
 platform::Routine BridgeControl::UnlockSequence() {
-    DataManager::SetMapLevel(DataManager::MapLevel() + 1);
-    SetIsBridgeUnlock(true);
+    {
+        // The next map and the bridge to it are one commit: a kill between them would open a map with no way there.
+        platform::Prefs::Batch commit;
+        DataManager::SetMapLevel(SaturatingAdd(DataManager::MapLevel(), 1));
+        SetIsBridgeUnlock(true);
+    }
     isFirstUnlock = true;
     if (PlayerManager* player = PlayerManager::Instance()) player->DisableMovement(true);
     if (CameraController* camera = CameraController::Instance(); camera && TutorialCameraPoint)

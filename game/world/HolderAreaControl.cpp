@@ -8,12 +8,22 @@
 namespace dunmere {
 
 void HolderAreaControl::Awake() {
-    if (UnlockBuildingScriptable)
+    if (UnlockBuildingScriptable) {
         Index = UnlockBuildingScriptable->Index;
-    else
+        // Paid in full but stored locked (the game ended during the last coin's flight, in a save from before
+        // the payment stored both at once): the player paid, so the plot opens.
+        if (!UnlockBuildingScriptable->IsUnlock() && UnlockBuildingScriptable->IsPaidInFull())
+            UnlockBuildingScriptable->SetIsUnlock(true);
+    } else
         platform::Debug::LogError("HolderAreaControl '" + gameObject().name() + "' has no unlock record", this);
     // Unlocked holders pop their building in at every load.
     if (BuildingAreaObj) BuildingAreaObj->transform().SetLocalScale({0, 0, 0});
+    SetCurrentAreaObj();
+}
+
+void HolderAreaControl::Unlock() {
+    if (!UnlockBuildingScriptable) return;
+    UnlockBuildingScriptable->SetIsUnlock(true);
     SetCurrentAreaObj();
 }
 

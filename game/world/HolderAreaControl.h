@@ -20,6 +20,8 @@ public:
     // the built object from its current scale to one.
     void SetCurrentAreaObj();
     bool IsUnlock() const { return UnlockBuildingScriptable && UnlockBuildingScriptable->IsUnlock(); }
+    // Stores the record as unlocked and shows the built object.
+    void Unlock();
 
 protected:
     void Awake() override;

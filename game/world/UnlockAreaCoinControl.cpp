@@ -1,12 +1,9 @@
 #include "game/world/UnlockAreaCoinControl.h"
 
-#include "game/economy/CoinThrower.h"
 #include "game/foundation/SpawnManager.h"
-#include "game/world/HolderAreaControl.h"
 #include "game/world/UnlockCoinPayment.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/physics/Collider.h"
 
 namespace dunmere {
 
@@ -18,8 +15,7 @@ void UnlockAreaCoinControl::Start() {
 }
 
 int UnlockAreaCoinControl::GetUnlockAmount() const {
-    const HolderAreaControl* holder = holderAreaControl.get();
-    return holder && holder->UnlockBuildingScriptable ? holder->UnlockBuildingScriptable->CurrentUnlockAmount() : 0;
+    return UnlockCoinPayment::RemainingPrice(holderAreaControl.get());
 }
 
 void UnlockAreaCoinControl::SetUnlockAmount() {
@@ -27,26 +23,14 @@ void UnlockAreaCoinControl::SetUnlockAmount() {
 }
 
 void UnlockAreaCoinControl::OnTriggerEnter(platform::Collider& other) {
-    if (!other.CompareTag(PlayerTag)) return;
-    isCoinThrowing = true;
-    CoinThrower* thrower = other.GetComponentInParent<CoinThrower>();
-    if (!thrower) thrower = other.GetComponentInChildren<CoinThrower>();
-    platform::Ref<UnlockAreaCoinControl> self(this);
-    if (payment_) StopCoroutine(payment_);
-    payment_ = StartCoroutine(UnlockCoinPayment::Pay(
-        *this, holderAreaControl, platform::Ref<CoinThrower>(thrower), isCoinThrowing,
-        {completeDuration, delay, coinThrowDuration},
-        [self] {
-            if (self) self->SetUnlockAmount();
-        },
-        [self] {
-            if (self) self->SpawnBuilding();
-        }));
+    UnlockCoinPayment::Enter(*this, other, holderAreaControl, isCoinThrowing, payment_,
+                             {completeDuration, delay, coinThrowDuration},
+                             [self = platform::Ref<UnlockAreaCoinControl>(this)] {
+                                 if (self) self->SetUnlockAmount();
+                             });
 }
 
-void UnlockAreaCoinControl::OnTriggerExit(platform::Collider& other) {
-    if (other.CompareTag(PlayerTag)) isCoinThrowing = false;
-}
+void UnlockAreaCoinControl::OnTriggerExit(platform::Collider& other) { UnlockCoinPayment::Exit(other, isCoinThrowing); }
 
 }  // namespace dunmere
 

@@ -1,12 +1,10 @@
 #include "game/world/UnlockAreaControl.h"
 
-#include "game/economy/CoinThrower.h"
 #include "game/world/HolderAreaControl.h"
 #include "game/world/UnlockCoinPayment.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/physics/Collider.h"
 
 namespace dunmere {
 
@@ -18,43 +16,25 @@ void UnlockAreaControl::Start() {
     SetUnlockAmount();
 }
 
-int UnlockAreaControl::GetUnlockAmount() const {
-    const HolderAreaControl* holder = holderAreaControl.get();
-    return holder && holder->UnlockBuildingScriptable ? holder->UnlockBuildingScriptable->CurrentUnlockAmount() : 0;
-}
+int UnlockAreaControl::GetUnlockAmount() const { return UnlockCoinPayment::RemainingPrice(holderAreaControl.get()); }
 
 void UnlockAreaControl::SetUnlockAmount() {
     if (UnlockAmountText) UnlockAmountText->SetAmountText(GetUnlockAmount());
 }
 
 void UnlockAreaControl::SpawnBuilding() {
-    HolderAreaControl* holder = holderAreaControl.get();
-    if (!holder || !holder->UnlockBuildingScriptable) return;
-    holder->UnlockBuildingScriptable->SetIsUnlock(true);
-    holder->SetCurrentAreaObj();
+    if (holderAreaControl) holderAreaControl->Unlock();
 }
 
 void UnlockAreaControl::OnTriggerEnter(platform::Collider& other) {
-    if (!other.CompareTag(PlayerTag)) return;
-    isCoinThrowing = true;
-    CoinThrower* thrower = other.GetComponentInParent<CoinThrower>();
-    if (!thrower) thrower = other.GetComponentInChildren<CoinThrower>();
-    platform::Ref<UnlockAreaControl> self(this);
-    if (payment_) StopCoroutine(payment_);
-    payment_ = StartCoroutine(UnlockCoinPayment::Pay(
-        *this, holderAreaControl, platform::Ref<CoinThrower>(thrower), isCoinThrowing,
-        {completeDuration, delay, coinThrowDuration},
-        [self] {
-            if (self) self->SetUnlockAmount();
-        },
-        [self] {
-            if (self) self->SpawnBuilding();
-        }));
+    UnlockCoinPayment::Enter(*this, other, holderAreaControl, isCoinThrowing, payment_,
+                             {completeDuration, delay, coinThrowDuration},
+                             [self = platform::Ref<UnlockAreaControl>(this)] {
+                                 if (self) self->SetUnlockAmount();
+                             });
 }
 
-void UnlockAreaControl::OnTriggerExit(platform::Collider& other) {
-    if (other.CompareTag(PlayerTag)) isCoinThrowing = false;
-}
+void UnlockAreaControl::OnTriggerExit(platform::Collider& other) { UnlockCoinPayment::Exit(other, isCoinThrowing); }
 
 }  // namespace dunmere
 

@@ -21,10 +21,7 @@ void UnlockAreaControlBase::SpawnUnlockCanvas() {
 }
 
 void UnlockAreaControlBase::SpawnBuilding() {
-    HolderAreaControl* holder = holderAreaControl.get();
-    if (!holder || !holder->UnlockBuildingScriptable) return;
-    holder->UnlockBuildingScriptable->SetIsUnlock(true);
-    holder->SetCurrentAreaObj();
+    if (holderAreaControl) holderAreaControl->Unlock();
 }
 
 }  // namespace dunmere

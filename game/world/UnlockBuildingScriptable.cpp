@@ -13,6 +13,10 @@ void UnlockBuildingScriptable::SetCurrentUnlockAmount(int amount) {
     platform::Prefs::SetInt(UnlockAmountKey(), amount);
 }
 
+bool UnlockBuildingScriptable::IsPaidInFull() const {
+    return platform::Prefs::HasKey(UnlockAmountKey()) && CurrentUnlockAmount() <= 0;
+}
+
 bool UnlockBuildingScriptable::IsUnlock() const { return DataManager::GetBool(UnlockBuildingKey(), false); }
 void UnlockBuildingScriptable::SetIsUnlock(bool unlocked) { DataManager::SetBool(UnlockBuildingKey(), unlocked); }
 

@@ -25,6 +25,8 @@ public:
     int CurrentUnlockAmount() const;
     void SetCurrentUnlockAmount(int amount);
     // Unlocked exactly when the stored value is 1.
+    // A price was stored and nothing of it is left: only coin payments store a price.
+    bool IsPaidInFull() const;
     bool IsUnlock() const;
     void SetIsUnlock(bool unlocked);
 

@@ -1,13 +1,17 @@
 #include "game/world/UnlockCoinPayment.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/economy/CoinThrower.h"
 #include "game/foundation/DataManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/world/HolderAreaControl.h"
+#include "game/world/UnlockBuildingScriptable.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Random.h"
+#include "platform/physics/Collider.h"
+#include "platform/storage/Prefs.h"
 #include "platform/tween/TweenShortcuts.h"
 
 namespace dunmere {
@@ -29,15 +33,53 @@ int UnlockCoinPayment::TickCount(const Timing& timing) {
     return static_cast<int>(ticks);
 }
 
+void UnlockCoinPayment::Enter(platform::Behaviour& trigger, platform::Collider& other,
+                              platform::Ref<HolderAreaControl> holder, bool& isCoinThrowing,
+                              platform::Ref<platform::RoutineState>& payment, Timing timing,
+                              std::function<void()> refreshLabel) {
+    if (!other.CompareTag(PlayerTag)) return;
+    isCoinThrowing = true;
+    CoinThrower* thrower = other.GetComponentInParent<CoinThrower>();
+    if (!thrower) thrower = other.GetComponentInChildren<CoinThrower>();
+    if (payment) trigger.StopCoroutine(payment);
+    payment = trigger.StartCoroutine(Pay(trigger, std::move(holder), platform::Ref<CoinThrower>(thrower),
+                                         isCoinThrowing, timing, std::move(refreshLabel)));
+}
+
+void UnlockCoinPayment::Exit(platform::Collider& other, bool& isCoinThrowing) {
+    if (other.CompareTag(PlayerTag)) isCoinThrowing = false;
+}
+
+int UnlockCoinPayment::RemainingPrice(const HolderAreaControl* holder) {
+    return holder && holder->UnlockBuildingScriptable ? holder->UnlockBuildingScriptable->CurrentUnlockAmount() : 0;
+}
+
+int UnlockCoinPayment::PayStep(UnlockBuildingScriptable& record, int cost) {
+    const int balance = DataManager::Currency();
+    const int remaining = record.CurrentUnlockAmount();
+    const int paid = std::clamp(std::min(cost, balance), 0, std::max(remaining, 0));
+    const int left = remaining - paid;
+    platform::Prefs::Batch commit;
+    DataManager::SetCurrency(balance - paid);
+    record.SetCurrentUnlockAmount(left);
+    if (left <= 0) record.SetIsUnlock(true);
+    return left;
+}
+
 platform::Routine UnlockCoinPayment::Pay(platform::Behaviour& trigger, platform::Ref<HolderAreaControl> holder,
                                          platform::Ref<CoinThrower> thrower, const bool& isCoinThrowing, Timing timing,
-                                         std::function<void()> refreshLabel, std::function<void()> unlock) {
+                                         std::function<void()> refreshLabel) {
     // The payment starts only once the character stands still; once started, moving does not pause it.
     while (UnlockPaymentPlayerSteering() && isCoinThrowing) co_await platform::NextFrame{};
     if (!isCoinThrowing || !holder || !holder->UnlockBuildingScriptable) co_return;
 
     UnlockBuildingScriptable& record = *holder->UnlockBuildingScriptable;
     int remaining = record.CurrentUnlockAmount();
+    // Paid in full before (the last coin was in flight when the game ended): nothing to pay, so no balance needed.
+    if (remaining <= 0) {
+        holder->Unlock();
+        co_return;
+    }
     int ticks = TickCount(timing);
     int cost = remaining / ticks;
     if (DataManager::Currency() <= 0) co_return;
@@ -48,17 +90,8 @@ platform::Routine UnlockCoinPayment::Pay(platform::Behaviour& trigger, platform:
 
     const platform::Transform* target = &trigger.transform();
     for (int i = 0; i < ticks; ++i) {
-        const int balance = DataManager::Currency();
-        if (balance < cost) {
-            remaining -= balance;
-            DataManager::SetCurrency(0);
-        } else {
-            remaining -= cost;
-            DataManager::SetCurrency(balance - cost);
-        }
+        remaining = PayStep(record, cost);
         if (thrower) ThrowCoin(*thrower, *target, timing.coinThrowDuration, refreshLabel);
-        if (!holder || !holder->UnlockBuildingScriptable) co_return;
-        record.SetCurrentUnlockAmount(remaining);
         co_await platform::WaitForSeconds{timing.delay};
         if (!holder || !holder->UnlockBuildingScriptable) co_return;
         if (remaining <= 0) break;
@@ -66,17 +99,9 @@ platform::Routine UnlockCoinPayment::Pay(platform::Behaviour& trigger, platform:
     }
 
     // What flooring the per-tick cost left over.
-    const int balance = DataManager::Currency();
-    if (balance < remaining) {
-        remaining -= balance;
-        DataManager::SetCurrency(0);
-        record.SetCurrentUnlockAmount(remaining);
-        co_return;
-    }
-    DataManager::SetCurrency(balance - std::max(remaining, 0));
-    record.SetCurrentUnlockAmount(0);
+    if (remaining > 0 && PayStep(record, remaining) > 0) co_return;
     co_await platform::WaitForSeconds{timing.coinThrowDuration};
-    if (holder && unlock) unlock();
+    if (holder) holder->Unlock();
 }
 
 void UnlockCoinPayment::ThrowCoin(CoinThrower& thrower, const platform::Transform& target, float coinThrowDuration,

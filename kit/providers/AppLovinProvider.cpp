@@ -170,7 +170,8 @@ bool AppLovinProvider::IsVideoAvailable(const std::string&) {
 
 void AppLovinProvider::ShowVideo(const std::string& placement) {
     if (!IsVideoAvailable(placement)) {
-        StartCoroutine(VideoFailNextFrame());
+        // The failure names the placement that asked, not the last video shown.
+        StartCoroutine(VideoFailNextFrame(placement));
         return;
     }
     isVideoShowed = true;
@@ -178,9 +179,9 @@ void AppLovinProvider::ShowVideo(const std::string& placement) {
     Sdk::Instance().ShowRewardedAd(videoId, placement);
 }
 
-platform::Routine AppLovinProvider::VideoFailNextFrame() {
+platform::Routine AppLovinProvider::VideoFailNextFrame(std::string placement) {
     co_await platform::NextFrame{};
-    VideoFailEvent_.Invoke(lastVideoPlacement);
+    VideoFailEvent_.Invoke(placement);
 }
 
 platform::Routine AppLovinProvider::ReportVideoResult() {

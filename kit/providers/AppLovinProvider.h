@@ -89,7 +89,7 @@ private:
     void LoadInterstitial();
     void OnAdRevenuePaid(const Sdk::AdInfo& info);
     platform::Routine RetryAfter(double seconds, bool rewarded);
-    platform::Routine VideoFailNextFrame();
+    platform::Routine VideoFailNextFrame(std::string placement);
     platform::Routine ReportVideoResult();
 
     platform::Subscription sdkInitialized_;

@@ -58,6 +58,8 @@ public:
     void SetHeadless(bool headless) { options_.headless = headless; }
     TimeState& time() { return time_; }
     Scene& scene() { return *scene_; }
+    // The scene, or null while the context tears it down (components reacting to their own destruction).
+    Scene* TryScene() { return scene_.get(); }
     RoutineScheduler& routines() { return *routines_; }
     RandomGenerator& random() { return random_; }
 

@@ -92,7 +92,9 @@ bool GameObject::SendMessage(std::string_view message, std::string_view argument
 }
 
 void Destroy(Object* object, float delay) {
-    if (object) EngineContext::Current().scene().Destroy(object, delay);
+    // While the context destroys its scene every object goes anyway; asking then must not reach a scene half gone.
+    if (!object) return;
+    if (Scene* scene = EngineContext::Current().TryScene()) scene->Destroy(object, delay);
 }
 
 void DestroyImmediate(Object* object) {

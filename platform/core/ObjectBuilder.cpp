@@ -1,5 +1,7 @@
 #include "platform/core/ObjectBuilder.h"
 
+#include <algorithm>
+
 #include "platform/core/ContentDatabase.h"
 #include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
@@ -24,6 +26,9 @@ GameObject* ObjectBuilder::Build(const nlohmann::json& desc, Transform* parent, 
     return go;
 }
 
+// Objects deeper than this (counted through prefabs) are refused: the builder recurses once per level.
+constexpr int kMaxObjectDepth = 64;
+
 static std::string ObjectSegment(const nlohmann::json& desc, std::size_t index) {
     std::string s = "[" + std::to_string(index) + "]";
     if (desc.is_object() && desc.contains("name") && desc["name"].is_string())
@@ -36,7 +41,7 @@ GameObject* ObjectBuilder::BuildObject(const nlohmann::json& desc, Transform* pa
         Error(std::string("expected an object description, found ") + JsonTypeName(desc));
         return nullptr;
     }
-    if (depth > 64) {
+    if (outerDepth_ + depth > kMaxObjectDepth) {
         Error("objects nested too deeply (a prefab that contains itself?)");
         return nullptr;
     }
@@ -46,9 +51,17 @@ GameObject* ObjectBuilder::BuildObject(const nlohmann::json& desc, Transform* pa
         if (!prefab) {
             PathScope scope(*this, "prefab");
             Error("no prefab named " + it->dump());
+        } else if (std::find(prefabChain_.begin(), prefabChain_.end(), prefab) != prefabChain_.end()) {
+            PathScope scope(*this, "prefab");
+            std::string chain;
+            for (const Prefab* p : prefabChain_) chain += p->name() + " -> ";
+            Error("prefab cycle: " + chain + prefab->name());
         } else {
             // The prefab's own references resolve inside the prefab.
             ObjectBuilder inner(prefab->file, database_);
+            inner.prefabChain_ = prefabChain_;
+            inner.prefabChain_.push_back(prefab);
+            inner.outerDepth_ = outerDepth_ + depth + 1;
             go = inner.Build(prefab->description, parent, false);
             inner.ResolveReferences();
             for (auto& e : inner.errors) errors.push_back(e);

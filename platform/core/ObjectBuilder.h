@@ -22,6 +22,8 @@ namespace platform {
 
 class ContentDatabase;
 
+class Prefab;
+
 class ObjectBuilder : public FieldReader {
 public:
     // `file` names the source for error messages; `database` resolves prefabs and assets (may be null).
@@ -58,6 +60,11 @@ private:
     };
     std::string file_;
     ContentDatabase* database_;
+    // The prefabs being built around this builder, outermost first, and how deep in objects the outer builders
+    // already are: a prefab that contains itself (directly or through others) is an error, never a recursion
+    // without end, and deep nesting across prefabs counts as one depth.
+    std::vector<const Prefab*> prefabChain_;
+    int outerDepth_ = 0;
     std::vector<Fixup> fixups_;
     std::vector<std::pair<std::string, GameObject*>> ids_;
     GameObject* currentRoot_ = nullptr;

@@ -9,8 +9,21 @@
 
 #include "platform/app/Application.h"
 #include "platform/core/Debug.h"
+#include "platform/core/EngineContext.h"
 
 namespace platform {
+
+namespace {
+
+struct SandboxProfile {
+    std::string name;
+};
+
+}  // namespace
+
+void Sandbox::SetProfile(std::string name) { EngineContext::Current().Get<SandboxProfile>().name = std::move(name); }
+
+const std::string& Sandbox::Profile() { return EngineContext::Current().Get<SandboxProfile>().name; }
 
 nlohmann::json Sandbox::Section(std::string_view name, std::string_view who) {
     std::vector<std::filesystem::path> candidates;
@@ -27,6 +40,14 @@ nlohmann::json Sandbox::Section(std::string_view name, std::string_view who) {
             Debug::LogWarning(std::string(who) + ": " + file.string() +
                               " is not a JSON object; using default settings");
             return nlohmann::json::object();
+        }
+        if (const std::string& profile = Profile(); !profile.empty()) {
+            auto profiles = doc.find("profiles");
+            if (profiles != doc.end() && profiles->is_object() && profiles->contains(profile) &&
+                (*profiles)[profile].is_object())
+                doc.merge_patch((*profiles)[profile]);
+            else
+                Debug::LogWarning(std::string(who) + ": " + file.string() + " has no profile '" + profile + "'");
         }
         auto it = doc.find(name);
         return it != doc.end() && it->is_object() ? *it : nlohmann::json::object();

@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/sdk/AnalyticsRecorder.h"
 #include "platform/sdk/MediationAdOverlay.h"
+#include "platform/sdk/MediationBannerOverlay.h"
 #include "platform/sdk/SandboxSettings.h"
 #include "platform/sdk/SandboxTimer.h"
 
@@ -240,6 +241,8 @@ void SandboxMediation::HideBanner(const std::string& adUnitId) {
     if (it == banners_.end()) return;
     it->second.visible = false;
     ++it->second.refreshGeneration;  // a hidden banner stops refreshing
+    if (GameObject* overlay = it->second.overlay.get()) Destroy(overlay);
+    it->second.overlay = nullptr;
 }
 
 bool SandboxMediation::IsBannerShowing(const std::string& adUnitId) const {
@@ -262,6 +265,8 @@ void SandboxMediation::BannerImpression(const std::string& adUnitId) {
                                 on.OnAdLoadFailedEvent.Invoke(adUnitId, kNoFillCode);
                             } else {
                                 AdInfo info = MakeInfo(Format::Banner, adUnitId, "", settings);
+                                if (!it->second.overlay.get())
+                                    it->second.overlay = &MediationBannerOverlay::Create(adUnitId, info.networkName);
                                 ++impressions_[MediationIndex(Format::Banner)];
                                 Record("loaded", MediationInfoJson(info));
                                 on.OnAdLoadedEvent.Invoke(adUnitId, info);

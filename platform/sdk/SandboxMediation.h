@@ -14,7 +14,7 @@
 // (array of bools, first loads first), "revenue" (US dollars per impression, 0.01), "network" ("SandboxNetwork"),
 // "showFails" (false), "watchSeconds" (full-screen: the viewer closes after it, 5), "durationSeconds"
 // (rewarded: the length of the video, 5), "refreshSeconds" (banner, 30), "seed" (top level: fill-rate draws).
-// Does not: mediate real networks, expire loaded ads, draw banners.
+// Does not: mediate real networks, expire loaded ads.
 #include <cstdint>
 #include <map>
 #include <random>
@@ -115,6 +115,7 @@ private:
         std::string position;
         bool visible = false;
         uint64_t refreshGeneration = 0;
+        Ref<GameObject> overlay;  // on screen from the first fill while visible
     };
 
     void Load(Format format, const std::string& adUnitId);

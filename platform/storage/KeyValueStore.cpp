@@ -1,6 +1,10 @@
 #include "platform/storage/KeyValueStore.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/core/Debug.h"
@@ -18,9 +22,34 @@ KeyValueStore::KeyValueStore(std::unique_ptr<Backend> backend) : backend_(std::m
 KeyValueStore::~KeyValueStore() { Close(); }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::OpenSqlite(const std::filesystem::path& file) {
-    if (auto backend = SqliteKeyValueBackend::Open(file)) return std::make_unique<KeyValueStore>(std::move(backend));
-    Debug::LogError("Key-value store " + file.string() + " is not available; this run keeps its values in memory only");
-    return std::make_unique<KeyValueStore>();
+    std::unique_ptr<KeyValueStore> store;
+    if (auto backend = SqliteKeyValueBackend::Open(file)) {
+        store = std::make_unique<KeyValueStore>(std::move(backend));
+    } else {
+        Debug::LogError("Key-value store " + file.string() +
+                        " is not available; this run keeps its values in memory only and leaves the file untouched");
+        return std::make_unique<KeyValueStore>();
+    }
+    if (const char* kill = std::getenv("DUNMERE_KILL_AFTER_WRITES")) store->KillAfterWrites(std::atol(kill));
+    return store;
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenSqliteAsIs(const std::filesystem::path& file, OpenProblem& problem,
+                                                             std::string& error) {
+    auto backend = SqliteKeyValueBackend::OpenAsIs(file, problem, error);
+    if (!backend) return nullptr;
+    problem = OpenProblem::None;
+    return std::make_unique<KeyValueStore>(std::move(backend));
+}
+
+void KeyValueStore::KillAfterWrites(long writes) {
+    std::lock_guard lock(mutex_);
+    killAfterWrites_ = writes > 0 ? writes : 0;
+}
+
+void KeyValueStore::CountWrite() {
+    if (killAfterWrites_ <= 0 || --killAfterWrites_ > 0) return;
+    ::kill(::getpid(), SIGKILL);
 }
 
 std::string_view KeyValueStore::TypeName(Type type) {
@@ -92,6 +121,7 @@ bool KeyValueStore::Store(std::string_view key, Value value) {
     }
     // The backend first: a value that reads back was offered to the disk, whatever the disk answered.
     const bool stored = !backend_ || batching || backend_->Put(key, value);
+    if (backend_ && !batching) CountWrite();
     auto it = cache_.find(key);
     if (it != cache_.end())
         it->second = std::move(value);
@@ -121,6 +151,7 @@ bool KeyValueStore::Erase(std::string_view key) {
         DropPending(key);
     }
     const bool stored = !backend_ || batching || backend_->Erase(key);
+    if (backend_ && !batching) CountWrite();
     cache_.erase(it);
     if (!stored) ReportWriteFailure("delete", key);
     return stored;
@@ -137,6 +168,7 @@ bool KeyValueStore::DeleteAll() {
     else {
         pendingEraseAll_ = false;
         stored = !backend_ || backend_->EraseAll();
+        if (backend_) CountWrite();
     }
     cache_.clear();
     if (!stored) ReportWriteFailure("delete all", {});
@@ -228,7 +260,11 @@ void KeyValueStore::CommitPending() {
         if (!p.dropped) changes.push_back(std::move(p.change));
     pending_.clear();
     pendingIndex_.clear();
-    if (!backend_ || backend_->PutAll(eraseAll, changes)) return;
+    if (!backend_) return;
+    if (backend_->PutAll(eraseAll, changes)) {
+        CountWrite();
+        return;
+    }
     // The group could not be stored at once: each change on its own, so one bad change does not cost the others.
     if (eraseAll && !backend_->EraseAll()) ReportWriteFailure("delete all", {});
     for (const Change& c : changes) {
@@ -237,6 +273,7 @@ void KeyValueStore::CommitPending() {
         } else if (!backend_->Erase(c.key)) {
             ReportWriteFailure("delete", c.key);
         }
+        CountWrite();
     }
 }
 

@@ -80,10 +80,24 @@ public:
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    // The SQLite store in `file` (the folder is created). A file that cannot be opened or is corrupt is moved aside
-    // with a timestamp and a fresh one is started (logged as an error). If no file can be made there at all, the
-    // store works in memory and says so in the log. Never returns null.
+    // The SQLite store in `file` (the folder is created). A damaged file (not a database, corrupt, a foreign
+    // layout) is moved aside with a timestamp and a fresh one is started (logged as an error). A file that cannot
+    // be opened now (disk full, no permission, held by another process) is left untouched and the store works in
+    // memory, saying so once in the log; so it does when no file can be made there at all. Never returns null.
+    //
+    // Test-only: with DUNMERE_KILL_AFTER_WRITES=N in the environment, the process kills itself (SIGKILL) right
+    // after the N-th write that reached the file, so kill tests can stop an action between any two of its commits.
     static std::unique_ptr<KeyValueStore> OpenSqlite(const std::filesystem::path& file);
+
+    // Why a store file could not be opened as it is: damaged (what OpenSqlite moves aside) or unavailable now.
+    enum class OpenProblem : uint8_t { None, Damaged, Unavailable };
+    // Opens `file` without any recovery (nothing is moved or created beside it): null with `problem` and `error`
+    // filled when it cannot be used as it is. For tools that must never change a save they only look at.
+    static std::unique_ptr<KeyValueStore> OpenSqliteAsIs(const std::filesystem::path& file, OpenProblem& problem,
+                                                         std::string& error);
+
+    // Test-only: kill the process after `writes` more writes reached the backend (0: never). See OpenSqlite.
+    void KillAfterWrites(long writes);
 
     // Reads return `defaultValue` when the key is absent or holds a value of another type.
     int GetInt(std::string_view key, int defaultValue = 0) const;
@@ -127,6 +141,8 @@ private:
     bool Store(std::string_view key, Value value);
     bool Erase(std::string_view key);
     void ReportWriteFailure(std::string_view what, std::string_view key) const;
+    // Counts one write that reached the backend, for the test-only kill switch.
+    void CountWrite();
     // Whether this thread's writes go into the open batch; with mutex_ held.
     bool Batching() const { return batchDepth_ > 0 && batchOwner_ == std::this_thread::get_id(); }
     // Records a change of the open batch (no value: erase); with mutex_ held.
@@ -139,6 +155,7 @@ private:
     mutable std::mutex mutex_;  // the store may be used from worker threads; reads and writes are short
     Cache cache_;
     std::unique_ptr<Backend> backend_;
+    long killAfterWrites_ = 0;  // test-only, see OpenSqlite; 0: off
 
     // The open batch: its thread, its nesting, and its changes in the order first made (a key's later writes
     // replace its entry).

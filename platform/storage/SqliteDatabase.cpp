@@ -125,6 +125,22 @@ std::string QueryText(sqlite3* db, const char* sql, int& code) {
 
 bool IsBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
 
+// Only bytes that are plainly wrong count as damage; every other failure (full disk, permissions, I/O errors,
+// locks, memory) may pass, and moving a good save aside for it would lose it.
+SqliteDatabase::Problem Classify(const fs::path& file, int code) {
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(file, ec))) return SqliteDatabase::Problem::Damaged;
+    switch (code & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_SCHEMA:
+        case SQLITE_ERROR:  // the schema does not apply: the file holds someone else's tables
+            return SqliteDatabase::Problem::Damaged;
+        default:
+            return SqliteDatabase::Problem::Unavailable;
+    }
+}
+
 }  // namespace
 
 bool SqliteDatabase::TryOpen(const fs::path& file, const OpenOptions& options, int& code, std::string& error) {
@@ -191,6 +207,10 @@ std::optional<SqliteDatabase> SqliteDatabase::OpenWithRecovery(const fs::path& f
         Debug::LogError("Database " + file.string() + " cannot be created (" + error + ")");
         return std::nullopt;
     }
+    if (Classify(file, code) != Problem::Damaged) {
+        Debug::LogError("Database " + file.string() + " cannot be opened now (" + error + "); it is left untouched");
+        return std::nullopt;
+    }
     fs::path aside = MoveAside(file);
     if (aside.empty()) {
         Debug::LogError("Database " + file.string() + " is unusable (" + error +
@@ -201,6 +221,16 @@ std::optional<SqliteDatabase> SqliteDatabase::OpenWithRecovery(const fs::path& f
                     " and started a fresh one");
     if (db.TryOpen(file, options, code, error)) return db;
     Debug::LogError("Database " + file.string() + " cannot be created (" + error + ")");
+    return std::nullopt;
+}
+
+std::optional<SqliteDatabase> SqliteDatabase::OpenAsIs(const fs::path& file, const OpenOptions& options,
+                                                       Problem& problem, std::string& error) {
+    SqliteDatabase db;
+    int code = SQLITE_OK;
+    problem = Problem::None;
+    if (db.TryOpen(file, options, code, error)) return db;
+    problem = IsBusy(code) ? Problem::Unavailable : Classify(file, code);
     return std::nullopt;
 }
 

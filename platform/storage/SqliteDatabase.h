@@ -1,7 +1,8 @@
 #pragma once
 // A SQLite connection with prepared statements, and the recovery rule shared by every database file of the engine
-// (the key-value store, the analytics log): a file that cannot be opened or is corrupt is moved aside under a
-// timestamped name, an error is logged, and a fresh database is started in its place. Nothing is overwritten.
+// (the key-value store, the analytics log): a damaged file (not a database, corrupt, a foreign layout) is moved aside
+// under a timestamped name, an error is logged, and a fresh database is started in its place. A file that cannot be
+// opened now (disk full, no permission, locked) is left untouched. Nothing is overwritten.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -68,12 +69,20 @@ public:
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
-    // Opens `file`, checks it and applies the schema. A file that fails this (not a database, corrupt, unreadable,
+    // Why a file could not be used: damaged (its bytes are wrong: moving it aside is the cure) or unavailable now
+    // (the disk is full, permissions, another process holds it: the file may be perfectly good).
+    enum class Problem : uint8_t { None, Damaged, Unavailable };
+
+    // Opens `file`, checks it and applies the schema. A damaged file (not a database, corrupt, a foreign layout,
     // a directory in its place) is moved aside and a fresh one is created; the move and the reason are logged as an
-    // error. A file held by another process is left alone. Returns an empty optional only when no database could be
-    // made at that place at all (the folder cannot be written, say); that is logged too.
+    // error. A file that is unavailable now is left alone and logged. Returns an empty optional when no database
+    // could be opened or made at that place (unavailable, or the folder cannot be written).
     static std::optional<SqliteDatabase> OpenWithRecovery(const std::filesystem::path& file,
                                                           const OpenOptions& options);
+    // Opens and checks `file` without any recovery; an empty optional with `problem` and `error` filled when it
+    // cannot be used as it is.
+    static std::optional<SqliteDatabase> OpenAsIs(const std::filesystem::path& file, const OpenOptions& options,
+                                                  Problem& problem, std::string& error);
     // An in-memory database (tests, and the fallback when no file can be made).
     static SqliteDatabase OpenInMemory(const OpenOptions& options);
 

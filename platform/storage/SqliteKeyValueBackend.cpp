@@ -8,13 +8,34 @@
 
 namespace platform {
 
-std::unique_ptr<SqliteKeyValueBackend> SqliteKeyValueBackend::Open(const std::filesystem::path& file) {
+namespace {
+
+SqliteDatabase::OpenOptions StoreOptions() {
     SqliteDatabase::OpenOptions options;
     options.wal = true;
     options.autoCheckpoint = false;  // WalCheckpointer does them off the main thread
-    options.schema = kSchema;
-    auto db = SqliteDatabase::OpenWithRecovery(file, options);
+    options.schema = SqliteKeyValueBackend::kSchema;
+    return options;
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteKeyValueBackend> SqliteKeyValueBackend::Open(const std::filesystem::path& file) {
+    auto db = SqliteDatabase::OpenWithRecovery(file, StoreOptions());
     if (!db) return nullptr;
+    return std::unique_ptr<SqliteKeyValueBackend>(new SqliteKeyValueBackend(std::move(*db)));
+}
+
+std::unique_ptr<SqliteKeyValueBackend> SqliteKeyValueBackend::OpenAsIs(const std::filesystem::path& file,
+                                                                       KeyValueStore::OpenProblem& problem,
+                                                                       std::string& error) {
+    SqliteDatabase::Problem why = SqliteDatabase::Problem::None;
+    auto db = SqliteDatabase::OpenAsIs(file, StoreOptions(), why, error);
+    if (!db) {
+        problem = why == SqliteDatabase::Problem::Damaged ? KeyValueStore::OpenProblem::Damaged
+                                                          : KeyValueStore::OpenProblem::Unavailable;
+        return nullptr;
+    }
     return std::unique_ptr<SqliteKeyValueBackend>(new SqliteKeyValueBackend(std::move(*db)));
 }
 

@@ -23,6 +23,9 @@ public:
 
     // Opens (or recovers, see SqliteDatabase::OpenWithRecovery) the store file; null when no file can be made.
     static std::unique_ptr<SqliteKeyValueBackend> Open(const std::filesystem::path& file);
+    // Opens the file as it is, without recovery (see SqliteDatabase::OpenAsIs); null with the problem told.
+    static std::unique_ptr<SqliteKeyValueBackend> OpenAsIs(const std::filesystem::path& file,
+                                                           KeyValueStore::OpenProblem& problem, std::string& error);
     ~SqliteKeyValueBackend() override;
 
     std::vector<std::pair<std::string, KeyValueStore::Value>> LoadAll() override;

@@ -130,7 +130,8 @@ private:
         float advance = 0;
         for (unsigned g = 0; g < count; ++g) {
             if (out)
-                out->push_back({face, info[g].codepoint, static_cast<char32_t>(text_.char32At(static_cast<int32_t>(info[g].cluster))),
+                out->push_back({face, info[g].codepoint,
+                                static_cast<char32_t>(text_.char32At(static_cast<int32_t>(info[g].cluster))),
                                 x + advance + static_cast<float>(pos[g].x_offset) / 64.0f,
                                 static_cast<float>(pos[g].y_offset) / 64.0f});
             advance += static_cast<float>(pos[g].x_advance) / 64.0f;
@@ -171,7 +172,8 @@ std::vector<Line> BreakLines(const icu::UnicodeString& text, Shaper& shaper, flo
             lineStart = b;
         }
     }
-    if (lineStart < text.length() || lines.empty()) lines.push_back({lineStart, text.length(), shaper.Line(lineStart, text.length(), nullptr)});
+    if (lineStart < text.length() || lines.empty())
+        lines.push_back({lineStart, text.length(), shaper.Line(lineStart, text.length(), nullptr)});
     return lines;
 }
 
@@ -181,10 +183,12 @@ void TextShaper::Layout(std::string_view utf8, const TextSettings& s, TextLayout
     out = TextLayout{};
     out.fontSize = s.fontSize;
     if (!s.font || !s.font->face(s.fontStyle)) return;
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    icu::UnicodeString text =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     text.findAndReplace("\r\n", "\n");
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createLineInstance(icu::Locale::getDefault(), status));
+    std::unique_ptr<icu::BreakIterator> breaks(
+        icu::BreakIterator::createLineInstance(icu::Locale::getDefault(), status));
     if (U_FAILURE(status) || !breaks) return;
     // One base direction for the whole text, from its first strong character, as a dialog's paragraph has.
     UBiDiLevel level = ubidi_getBaseDirection(text.getBuffer(), text.length()) == UBIDI_RTL ? 1 : 0;
@@ -203,7 +207,8 @@ void TextShaper::Layout(std::string_view utf8, const TextSettings& s, TextLayout
         size = lo;
         for (int candidate = hi; candidate >= lo; --candidate) {
             arrange(candidate, lines);
-            float height = s.font->LineHeight(candidate, s.fontStyle) * s.lineSpacing * static_cast<float>(lines.size());
+            float height =
+                s.font->LineHeight(candidate, s.fontStyle) * s.lineSpacing * static_cast<float>(lines.size());
             bool fits = height <= s.extents.y + 1e-3f;
             for (const Line& l : lines) fits = fits && (s.extents.x <= 0 || l.width <= s.extents.x + 1e-3f);
             if (fits) {

@@ -15,10 +15,14 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
 
 LoopbackServer::~LoopbackServer() { Stop(); }
 
-bool LoopbackServer::Start() {
+bool LoopbackServer::Start() { return Start(0); }
+
+bool LoopbackServer::Start(int preferredPort) {
     if (running_.load()) return true;
     stopping_.store(false);
-    port_ = server_->bind_to_any_port("127.0.0.1");
+    port_ = preferredPort > 0 && preferredPort < 65536 && server_->bind_to_port("127.0.0.1", preferredPort)
+                ? preferredPort
+                : server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) {
         Debug::LogError("Loopback server: no port could be bound on 127.0.0.1.");
         port_ = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // An HTTP server on the loopback interface for the sandbox and for tests: it binds 127.0.0.1 on a free port
-// chosen by the system and serves on a thread of its own until stopped (or destroyed). Handlers are registered on
-// server() before Start. It answers each connection once (no keep-alive), so stopping never waits for an idle
-// client; handlers that wait should poll stopping().
+// chosen by the system (or a preferred one) and serves on a thread of its own until stopped (or destroyed). Handlers
+// are registered on server() before Start. It answers each connection once (no keep-alive), so stopping never waits for
+// an idle client; handlers that wait should poll stopping().
 //
 //   platform::LoopbackServer server;
 //   server.server().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
@@ -35,6 +35,8 @@ public:
 
     // Binds and starts serving; false (logged) when no port could be bound. Starting twice does nothing more.
     bool Start();
+    // The same on `preferredPort` when that one is free, else on a port the system chooses.
+    bool Start(int preferredPort);
     // Stops serving and waits for the serving thread. Idempotent.
     void Stop();
 

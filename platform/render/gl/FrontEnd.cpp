@@ -22,7 +22,9 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(const Options& options, std::string& 
     fe->gl_ = options.windowed ? GlContext::CreateWindow(options.title.c_str(), options.width, options.height, error)
                                : GlContext::CreateHeadless(options.width, options.height, error);
     if (!fe->gl_) return nullptr;
-    if (!fe->scene_.Initialize(error) || !fe->ui_.Initialize(error)) return nullptr;
+    if (!fe->scene_.Initialize(error) || !fe->ui_.Initialize(error) || !fe->textureQuads_.Initialize(error))
+        return nullptr;
+    fe->ui_.SetTextureCache(&fe->textures_);
     fe->description_ = fe->gl_->Description() + (options.windowed ? ", windowed" : ", off screen");
     return fe;
 }
@@ -39,7 +41,9 @@ void FrontEnd::Draw() {
     gl_->RefreshSize();
     gl_->BeginFrame();
     scene_.Draw(gl_->width(), gl_->height());
+    textureQuads_.Draw(textures_);
     ui_.Draw(gl_->width(), gl_->height());
+    textures_.EndFrame();
     gl_->EndFrame();
     lastFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

@@ -12,6 +12,8 @@
 
 #include "platform/render/gl/GlContext.h"
 #include "platform/render/gl/SceneRenderer.h"
+#include "platform/render/gl/TextureCache.h"
+#include "platform/render/gl/TextureQuadRenderer.h"
 #include "platform/render/gl/UiRenderer.h"
 
 namespace platform {
@@ -47,6 +49,8 @@ public:
     GlContext& context() { return *gl_; }
     SceneRenderer& scene() { return scene_; }
     UiRenderer& ui() { return ui_; }
+    TextureQuadRenderer& textureQuads() { return textureQuads_; }
+    TextureCache& textures() { return textures_; }
     double lastFrameMilliseconds() const { return lastFrameMs_; }
 
 private:
@@ -57,6 +61,8 @@ private:
     std::unique_ptr<GlContext> gl_;
     SceneRenderer scene_;
     UiRenderer ui_;
+    TextureCache textures_;
+    TextureQuadRenderer textureQuads_;
     int hook_ = -1;
     std::string description_;
     bool running_ = true;

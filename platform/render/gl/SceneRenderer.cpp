@@ -482,17 +482,21 @@ void SceneRenderer::DrawShadowMap(std::vector<Batch*>& casters, const Camera& ca
     for (Batch* b : casters) {
         auto [first, count] = b->mesh->ranges[static_cast<std::size_t>(b->subMesh)];
         if (count == 0 || (b->material && b->material->shader() == "Unlit")) continue;
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b->instances.size() * sizeof(Instance)),
-                     b->instances.data(), GL_STREAM_DRAW);
-        glBindVertexArray(b->mesh->vao);
-        glDrawArraysInstanced(GL_TRIANGLES, first, count, static_cast<GLsizei>(b->instances.size()));
-        ++drawCalls_;
+        DrawInstanced(*b, first, count);
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+void SceneRenderer::DrawInstanced(const Batch& b, int first, int count) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.instances.size() * sizeof(Instance)), b.instances.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(b.mesh->vao);
+    glDrawArraysInstanced(GL_TRIANGLES, first, count, static_cast<GLsizei>(b.instances.size()));
+    ++drawCalls_;
 }
 
 void SceneRenderer::DrawBatches(std::vector<Batch*>& list, const Matrix4x4&, Vector3, bool outline) {
@@ -513,12 +517,7 @@ void SceneRenderer::DrawBatches(std::vector<Batch*>& list, const Matrix4x4&, Vec
         } else {
             glUniform1f(lit_.Uniform("uOutline"), 0.0f);
         }
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b->instances.size() * sizeof(Instance)),
-                     b->instances.data(), GL_STREAM_DRAW);
-        glBindVertexArray(b->mesh->vao);
-        glDrawArraysInstanced(GL_TRIANGLES, first, count, static_cast<GLsizei>(b->instances.size()));
-        ++drawCalls_;
+        DrawInstanced(*b, first, count);
         instances_ += static_cast<int>(b->instances.size());
     }
     glBindVertexArray(0);

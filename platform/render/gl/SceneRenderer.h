@@ -6,7 +6,7 @@
 //
 // Implements: frustum culling by bounding sphere, instancing (one draw per mesh, sub-mesh and material), opaque
 // then transparent passes, distance fog towards the camera's background colour.
-// Shadows: one 2048 x 2048 map from the first light (or the default sun) covering the camera's view up to
+// Shadows: one 1024 x 1024 map from the first light (or the default sun) covering the camera's view up to
 // kShadowDistance, filtered by four hardware-compared taps; opaque lit objects cast and receive, unlit and
 // transparent ones only receive.
 // Does not implement: textures, cascaded or point-light shadows, skinning by bones (only blend shapes),
@@ -62,6 +62,8 @@ private:
     void UploadGeometry(GpuMesh& g, const Mesh& mesh, const std::vector<float>* weights);
     void DrawBatches(std::vector<Batch*>& list, const Matrix4x4& viewProj, Vector3 cameraPos, bool outline);
     void DrawParticles(const Matrix4x4& viewProj, const Camera& camera);
+    // One instanced draw of a batch's sub-mesh range with its instances.
+    void DrawInstanced(const Batch& b, int first, int count);
     void DrawShadowMap(std::vector<Batch*>& casters, const Camera& camera, Quaternion lightRotation, int width,
                        int height);
 
@@ -72,8 +74,8 @@ private:
     bool shadowsEnabled_ = true;
     Matrix4x4 lightViewProj_;
     float shadowTexelWorld_ = 0;  // world units one shadow-map texel covers
-    static constexpr int kShadowMapSize = 2048;
-    static constexpr float kShadowDistance = 60;     // world units from the camera that get shadows
+    static constexpr int kShadowMapSize = 1024;
+    static constexpr float kShadowDistance = 45;     // world units from the camera that get shadows
     static constexpr float kShadowCasterReach = 40;  // world units towards the light that still cast
     unsigned instanceVbo_ = 0;
     unsigned quadVao_ = 0, quadVbo_ = 0, particleVbo_ = 0;

@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderState.h"
+#include "platform/render/gl/TextureCache.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontFace.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextureImage.h"
 
 namespace platform::gl {
 
@@ -47,9 +49,12 @@ in vec4 vColor;
 in float vMode;
 uniform sampler2D uAtlas;
 uniform sampler2D uSprites;
+uniform sampler2D uImage;
 out vec4 fragColor;
 void main() {
-    if (vMode > 2.5) {
+    if (vMode > 3.5) {
+        fragColor = texture(uImage, vUv) * vColor;
+    } else if (vMode > 2.5) {
         fragColor = vColor * texture(uSprites, vUv);
     } else if (vMode > 1.5) {
         float r = dot(vUv, vUv);
@@ -334,6 +339,21 @@ void UiRenderer::DrawText(Text& text, const UIElement& e) {
     }
 }
 
+void UiRenderer::DrawTextureImage(const TextureImage& image, const UIElement& e) {
+    // Video frames show on screen-space canvases only: their rectangle is a screen rectangle.
+    if (worldPass_ || !textures_ || !image.texture()) return;
+    Rect r = image.GetTextureScreenRect();
+    if (r.width <= 0 || r.height <= 0) return;
+    Color c = image.color();
+    c.a *= e.alpha;
+    static const Matrix4x4 kPixels;  // the rectangle is already in screen pixels
+    toTarget_ = &kPixels;
+    segments_.push_back({vertices_.size(), image.texture().get()});
+    // Texture rows run top-down, screen y up.
+    Quad(r.x, r.y, r.x + r.width, r.y + r.height, c, 4, 0, 1, 1, 0);
+    segments_.push_back({vertices_.size(), nullptr});
+}
+
 void UiRenderer::DrawElement(const UIElement& e) {
     if (!e.graphic || e.alpha <= 0.0f) return;
     toTarget_ = &e.transform->localToWorldMatrix();
@@ -341,10 +361,30 @@ void UiRenderer::DrawElement(const UIElement& e) {
         DrawImage(*image, e);
     else if (auto* text = dynamic_cast<Text*>(e.graphic))
         DrawText(*text, e);
+    else if (auto* textured = dynamic_cast<TextureImage*>(e.graphic))
+        DrawTextureImage(*textured, e);
+}
+
+void UiRenderer::DrawRange(std::size_t first, std::size_t end) {
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        const std::size_t from = std::max(first, segments_[i].first);
+        const std::size_t to = std::min(end, i + 1 < segments_.size() ? segments_[i + 1].first : vertices_.size());
+        if (to <= from) continue;
+        if (segments_[i].texture) {
+            glActiveTexture(GL_TEXTURE2);
+            const bool bound = textures_->Bind(*segments_[i].texture) != 0;
+            glActiveTexture(GL_TEXTURE0);
+            if (!bound) continue;
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(from), static_cast<GLsizei>(to - from));
+        ++drawCalls_;
+    }
 }
 
 void UiRenderer::Draw(int width, int height) {
     vertices_.clear();
+    segments_.clear();
+    segments_.push_back({0, nullptr});
     quads_ = drawCalls_ = 0;
     UIState::Current().Collect(elements_);
 
@@ -388,6 +428,7 @@ void UiRenderer::Draw(int width, int height) {
     sprites_.Bind(1);
     glUniform1i(program_.Uniform("uAtlas"), 0);
     glUniform1i(program_.Uniform("uSprites"), 1);
+    glUniform1i(program_.Uniform("uImage"), 2);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(vao_);
@@ -400,9 +441,8 @@ void UiRenderer::Draw(int width, int height) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(worldVertices));
+        DrawRange(0, worldVertices);
         glDepthMask(GL_TRUE);
-        ++drawCalls_;
     }
     if (vertices_.size() > worldVertices) {
         Matrix4x4 pixels;  // screen pixels to clip space
@@ -413,9 +453,7 @@ void UiRenderer::Draw(int width, int height) {
         pixels.m[3][1] = -1;
         glUniformMatrix4fv(program_.Uniform("uMatrix"), 1, GL_FALSE, pixels.data());
         glDisable(GL_DEPTH_TEST);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(worldVertices),
-                     static_cast<GLsizei>(vertices_.size() - worldVertices));
-        ++drawCalls_;
+        DrawRange(worldVertices, vertices_.size());
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);

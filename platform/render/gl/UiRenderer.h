@@ -6,6 +6,8 @@
 // (fallback faces included, so Arabic and Hebrew draw); canvas-group alpha and the looks of buttons (pressed
 // darker, not interactable greyed).
 //
+// Texture images (dynamic textures: video ads) draw in their place in the screen order, each breaking the batch.
+//
 // Implements: one vertex buffer and at most two draws per frame (world, then screen) whatever the sprites; world
 // canvases farthest first, clipped by the GPU at the camera's near plane, never writing depth; every element
 // placed by its full transform (rotated and scaled elements draw so); world texts rasterised near the size they
@@ -24,11 +26,15 @@
 namespace platform {
 class Image;
 class Text;
+class TextureImage;
+class DynamicTexture;
 class FontFace;
 struct Rect;
 }  // namespace platform
 
 namespace platform::gl {
+
+class TextureCache;
 
 class UiRenderer {
 public:
@@ -37,6 +43,8 @@ public:
     bool Initialize(std::string& error);
     // Draws every active canvas into the bound target of `width` x `height` pixels.
     void Draw(int width, int height);
+    // Where texture images (video ads) get their GL textures; without one they are not drawn.
+    void SetTextureCache(TextureCache* cache) { textures_ = cache; }
     // The button the pointer is holding down, drawn pressed (null: none).
     void SetPressed(const void* button) { pressed_ = button; }
     int lastQuads() const { return quads_; }
@@ -47,7 +55,13 @@ private:
     struct Vertex {
         float x, y, z, u, v;
         float r, g, b, a;
-        float mode;  // 0 solid, 1 glyph (alpha from the glyph atlas), 2 disc (u, v in -1..1), 3 sprite picture
+        float mode;  // 0 solid, 1 glyph (alpha from the glyph atlas), 2 disc (u, v in -1..1), 3 sprite picture,
+                     // 4 texture image
+    };
+    // A run of vertices drawn with one texture image's texture (null: the atlases only).
+    struct Segment {
+        std::size_t first;
+        const DynamicTexture* texture;
     };
     struct GlyphSlot {
         float u0, v0, u1, v1;
@@ -61,6 +75,9 @@ private:
     void DrawElement(const UIElement& e);
     void DrawImage(const Image& image, const UIElement& e);
     void DrawText(Text& text, const UIElement& e);
+    void DrawTextureImage(const TextureImage& image, const UIElement& e);
+    // Draws vertices [first, end) in the segments' textures.
+    void DrawRange(std::size_t first, std::size_t end);
     const GlyphSlot* Glyph(FontFace* face, unsigned glyphIndex, int pixelSize, bool bold);
     void ResetAtlas();
 
@@ -68,6 +85,8 @@ private:
     unsigned vao_ = 0, vbo_ = 0, atlas_ = 0;
     SpriteAtlas sprites_;
     std::vector<Vertex> vertices_;  // world elements first, then screen ones
+    std::vector<Segment> segments_;
+    TextureCache* textures_ = nullptr;
     std::vector<UIElement> elements_;
     std::vector<std::pair<float, std::size_t>> worldOrder_;  // distance, element index
     std::unordered_map<uint64_t, GlyphSlot> glyphs_;

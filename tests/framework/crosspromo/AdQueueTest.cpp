@@ -112,6 +112,7 @@ TEST_F(AdQueueTest, InstalledAppIsSkippedAndNextEntryIsFetchedAfterAnImpression)
     EXPECT_EQ(AppOf(ad), "com.second");
     EXPECT_FALSE(std::dynamic_pointer_cast<EmbeddedSquare>(ad)->assetUrl.empty());
 
+    std::dynamic_pointer_cast<EmbeddedSquare>(ad)->AutoExecuteImpression = false;  // the caller reports it
     ad->Impress();
     EXPECT_EQ(assets.requested,
               (std::vector<std::string>{"https://cdn.example/second.png", "https://cdn.example/third.png"}));
@@ -135,6 +136,7 @@ TEST_F(AdQueueTest, ReadyCreativesRotateWithEachImpression) {
         auto ad = controller.GetAdForPlacement("default");
         ASSERT_NE(ad, nullptr);
         shown.push_back(AppOf(ad));
+        std::dynamic_pointer_cast<EmbeddedSquare>(ad)->AutoExecuteImpression = false;  // the caller reports it
         ad->Impress();
         ad->Impress();  // once per ad object
     }

@@ -6,6 +6,8 @@
 #include "framework/crosspromo/CrossPromoService.h"
 #include "framework/crosspromo/CrossPromoTestHarness.h"
 #include "framework/crosspromo/SandboxNopaServer.h"
+#include "platform/sdk/WebViewPlugin.h"
+#include "platform/ui/EventSystem.h"
 
 namespace Tessaril::CrossPromo::test {
 namespace {
@@ -84,24 +86,65 @@ TEST(CrossPromoSandboxTest, HostStartsTheServiceAgainstTheSandboxServer) {
     EXPECT_EQ(service->GetAd<Banner>(), nullptr);
     auto interstitial = service->GetAd<Interstitial>();
     EXPECT_EQ(interstitial->currentlyDisplayedAdInfo.promotedAppId, "com.halvane.harbourrush");
-    std::ifstream png(interstitial->localContentAssetUrl, std::ios::binary);
-    char magic[4] = {};
-    png.read(magic, 4);
-    EXPECT_EQ(std::string(magic + 1, 3), "PNG") << interstitial->localContentAssetUrl;
+    std::ifstream video(interstitial->localContentAssetUrl, std::ios::binary);
+    char head[8] = {};
+    video.read(head, 8);
+    EXPECT_EQ(std::string(head + 4, 4), "ftyp") << interstitial->localContentAssetUrl;
     EXPECT_EQ(fs::path(interstitial->localHostAssetUrl).extension(), ".html");
 
-    // A display without an impression address of its own becomes a Nopa event on the sandbox server.
-    bool shown = false;
-    auto onShown = interstitial->Shown.Add([&] { shown = true; });
+    // The web-view plug-in puts the creative on screen once it plays; the display becomes a Nopa event (the ad
+    // has no impression address of its own), a press on the creative opens the store through the redirect, and
+    // the close control ends the ad.
+    int shown = 0, clicked = 0, hidden = 0;
+    auto onShown = interstitial->Shown.Add([&] { ++shown; });
+    auto onClicked = interstitial->Clicked.Add([&] { ++clicked; });
+    auto onHidden = interstitial->Hidden.Add([&] { ++hidden; });
     interstitial->Show();
-    EXPECT_TRUE(shown);
+    EXPECT_EQ(shown, 0) << "nothing is shown before the creative plays";
+    ASSERT_TRUE(launch.RunUntil([&] { return shown == 1; }));
+    ASSERT_TRUE(platform::WebViewPlugin::FullScreenView().get());
+    EXPECT_TRUE(launch.log.Contains("[CP] Managed - OnAdShown`" + interstitial->identifier + "`"));
+    ASSERT_TRUE(platform::EventSystem::PressButton("CrossPromoAd/View/Frame/Creative"));
+    ASSERT_TRUE(launch.RunUntil([&] { return clicked == 1; }));
+    const auto& opened = platform::Application::openedUrls();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "market://details?id=com.halvane.harbourrush&referrer=dunmere_crosspromo");
+    ASSERT_TRUE(platform::EventSystem::PressButton("CrossPromoAd/View/CloseButton"));
+    ASSERT_TRUE(launch.RunUntil([&] { return hidden == 1; }));
+    EXPECT_TRUE(interstitial->isDestroyed);
+    EXPECT_THROW(interstitial->Show(), std::logic_error);
     auto sandbox = Nopa::SandboxNopaServer::Acquire();
     ASSERT_NE(sandbox, nullptr);
     ASSERT_TRUE(launch.RunUntil([&] { return sandbox->Events().size() == 1; }));
+    launch.RunFor(0.3);
+    EXPECT_EQ(sandbox->Events().size(), 1u) << "one display, one impression";
     auto event = nlohmann::json::parse(sandbox->Events()[0]);
     EXPECT_EQ(event["placement_name"], "interstitial");
     EXPECT_EQ(event["promoted_app_id"], "com.halvane.harbourrush");
     EXPECT_EQ(sandbox->QueueRequests(), 1);
+
+    // Rewarded: closed early it is canceled; watched to its end (the headless viewer closes it then) it grants.
+    for (const bool watch : {false, true}) {
+        auto rewarded = service->GetAd<Rewarded>();
+        ASSERT_NE(rewarded, nullptr);
+        std::vector<bool> results;
+        bool rewardedHidden = false;
+        auto onResult = rewarded->HiddenWithResult.Add([&](bool grant) { results.push_back(grant); });
+        auto onEnd = rewarded->Hidden.Add([&] {
+            EXPECT_EQ(results.size(), 1u) << "HiddenWithResult comes first";
+            rewardedHidden = true;
+        });
+        bool rewardedShown = false;
+        auto onRewardedShown = rewarded->Shown.Add([&] { rewardedShown = true; });
+        rewarded->Show();
+        ASSERT_TRUE(launch.RunUntil([&] { return rewardedShown; }));
+        if (!watch) {
+            ASSERT_TRUE(platform::EventSystem::PressButton("CrossPromoAd/View/CloseButton"));
+        }
+        ASSERT_TRUE(launch.RunUntil([&] { return rewardedHidden; }, 20));
+        EXPECT_EQ(rewarded->GrantReward, watch);
+        EXPECT_EQ(results, std::vector<bool>{watch});
+    }
     Core::Deinitialize();
     EXPECT_FALSE(service->IsInitialized());
 }

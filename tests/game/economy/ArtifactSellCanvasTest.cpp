@@ -116,17 +116,18 @@ TEST_F(ArtifactSellCanvasTest, ShowsTheCarriedCountAndItsPayAndHandsItsButtonsTo
     EXPECT_EQ(coinText->text(), "1.2M");
 }
 
-TEST_F(ArtifactSellCanvasTest, APlainSaleRollsTheCountersOverSevenTenthsOfASecond) {
+TEST_F(ArtifactSellCanvasTest, APlainSaleIsStoredAtOnceAndRollsTheCountersOverSevenTenthsOfASecond) {
     ASSERT_TRUE(canvas->sellButton->Click());
     EXPECT_FALSE(canvas->sellButton->interactable());
     EXPECT_FALSE(canvas->sellRewardButton->interactable());
 
-    // Half-way: both stored values are between their ends, and the screen cannot start a second sale.
+    // Stored at once, in one commit, before anything rolls.
+    EXPECT_EQ(DataManager::Currency(), 1084);
+    EXPECT_EQ(DataManager::ArtifactAmount(), 0);
+    // Half-way: the canvas's counts are between their ends, and the screen cannot start a second sale.
     const std::vector<int> firstHalf = RecordCurrency(21);
-    EXPECT_GT(DataManager::Currency(), 1000);
-    EXPECT_LT(DataManager::Currency(), 1084);
-    EXPECT_GT(DataManager::ArtifactAmount(), 0);
-    EXPECT_LT(DataManager::ArtifactAmount(), 7);
+    EXPECT_NE(canvas->artifactAmounText->text(), "7");
+    EXPECT_NE(canvas->artifactAmounText->text(), "0");
     EXPECT_TRUE(ButtonsShown());
     EXPECT_FALSE(canvas->sellButton->Click());
     canvas->SellArtifacts(true);
@@ -134,11 +135,7 @@ TEST_F(ArtifactSellCanvasTest, APlainSaleRollsTheCountersOverSevenTenthsOfASecon
     const std::vector<int> secondHalf = RecordCurrency(30);
     EXPECT_EQ(DataManager::Currency(), 1084);
     EXPECT_EQ(DataManager::ArtifactAmount(), 0);
-    std::vector<int> seen = firstHalf;
-    seen.insert(seen.end(), secondHalf.begin(), secondHalf.end());
-    EXPECT_GE(seen.size(), 40u);  // written every frame of the roll
-    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]);
-    EXPECT_EQ(seen.back(), 1084);
+    EXPECT_TRUE(firstHalf.empty() && secondHalf.empty());  // nothing written during the roll
 
     EXPECT_FALSE(ButtonsShown());
     EXPECT_TRUE(canvas->soldImage->activeSelf());

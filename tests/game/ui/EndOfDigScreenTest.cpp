@@ -91,7 +91,7 @@ struct ChoiceCase {
 
 class EndOfDigChoiceTest : public EndOfDigScreenTest, public ::testing::WithParamInterface<ChoiceCase> {};
 
-TEST_P(EndOfDigChoiceTest, PaysItsRewardWhileTheBalanceCountsUpUnderTwentyCoins) {
+TEST_P(EndOfDigChoiceTest, PaysItsRewardAtOnceAndCountsTheBalanceUpUnderTwentyCoins) {
     const ChoiceCase& c = GetParam();
     FinishSite(c.balance, c.reward);
     UIGameEnd& screen = world.screen();
@@ -115,21 +115,21 @@ TEST_P(EndOfDigChoiceTest, PaysItsRewardWhileTheBalanceCountsUpUnderTwentyCoins)
         while (platform::Time::time() < chosen + t) ctx.RunFrame();
     };
 
+    // Paid in one write as the choice is made, before a coin flies; the screen then counts up to it.
+    EXPECT_EQ(DataManager::Currency(), c.expected);
+    EXPECT_FALSE(UIGameEnd::PendingReward());
     runTo(0.45);
-    EXPECT_EQ(DataManager::Currency(), c.balance);
+    EXPECT_EQ(screen.currencyText->text(), LargeIntToString(c.balance));
     runTo(1.0);
-    EXPECT_GT(DataManager::Currency(), c.balance);
+    const std::string midway = screen.currencyText->text();
+    EXPECT_NE(midway, LargeIntToString(c.balance));
     if (!c.reachesTheTop) {
-        EXPECT_LT(DataManager::Currency(), c.expected);
+        EXPECT_NE(midway, LargeIntToString(c.expected));
     }
-    EXPECT_EQ(screen.currencyText->text(), LargeIntToString(DataManager::Currency()));
     runTo(1.7);
     EXPECT_EQ(DataManager::Currency(), c.expected);
     EXPECT_EQ(screen.currencyText->text(), LargeIntToString(c.expected));
-    // A full write at each step, never past the end and never back.
-    ASSERT_GT(seen.size(), 30u);
-    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]);
-    EXPECT_EQ(seen.back(), c.expected);
+    EXPECT_EQ(seen, std::vector<int>{c.expected});
     // Each of the twenty coins buzzes when it lands.
     EXPECT_EQ(MediumHaptics() - hapticsBefore, UIGameEnd::CoinCount);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -319,6 +320,52 @@ TEST_F(StoreTest, AStoreHeldByAnotherConnectionIsLeftAlone) {
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
     EXPECT_EQ(Open()->GetInt("Currency"), 1500);
+}
+
+TEST_F(StoreTest, AStoreThatCannotBeOpenedNowIsLeftUntouchedAndTheRunGoesOnInMemory) {
+    {
+        auto store = Open();
+        store->SetInt("Currency", 1500);
+    }
+    fs::remove(StoreFile().string() + "-wal");
+    fs::remove(StoreFile().string() + "-shm");
+    const auto before = fs::file_size(StoreFile());
+    // A full disk, in a child: no file may grow, so the journal and its index cannot be made.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{0, 0};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(5);
+        LogCapture log;
+        auto store = Open();
+        if (store->persistent()) _exit(2);
+        if (!log.Contains(LogType::Error, "left untouched")) _exit(3);
+        if (log.Contains(LogType::Error, "moved it aside")) _exit(4);
+        store->SetInt("Currency", 1);  // in memory only
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
+    EXPECT_EQ(fs::file_size(StoreFile()), before);
+    EXPECT_EQ(Open()->GetInt("Currency"), 1500);
+}
+
+TEST_F(StoreTest, OpeningAsItIsTellsDamagedFromUnavailableAndMovesNothing) {
+    WriteGarbage(StoreFile());
+    KeyValueStore::OpenProblem problem = KeyValueStore::OpenProblem::None;
+    std::string error;
+    EXPECT_EQ(KeyValueStore::OpenSqliteAsIs(StoreFile(), problem, error), nullptr);
+    EXPECT_EQ(problem, KeyValueStore::OpenProblem::Damaged) << error;
+    EXPECT_EQ(KeyValueStore::OpenSqliteAsIs(dir.path() / "no folder" / "kv.db", problem, error), nullptr);
+    EXPECT_EQ(problem, KeyValueStore::OpenProblem::Unavailable) << error;
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1);
 }
 
 TEST_F(StoreTest, UnusableFolderFallsBackToMemoryAndSaysSo) {

@@ -43,7 +43,7 @@ TEST_F(TextShaperTest, AnArabicTitleRunsRightToLeftAndJoins) {
     float firstWordX = -1, secondWordX = -1;
     for (const LaidOutGlyph& g : layout.glyphs) {
         if (g.character == U'س' && firstWordX < 0) firstWordX = g.position.x;  // only in the first word
-        if (g.character == U'خ') secondWordX = g.position.x;                 // only in the second
+        if (g.character == U'خ') secondWordX = g.position.x;                   // only in the second
     }
     ASSERT_GE(firstWordX, 0);
     ASSERT_GE(secondWordX, 0);
@@ -80,7 +80,8 @@ TEST_F(TextShaperTest, LinesBreakBetweenWordsAndMarksDrawNothing) {
         std::size_t start = 0;
         while (start <= shown.size()) {
             std::size_t space = shown.find(U' ', start);
-            std::u32string word = shown.substr(start, space == std::u32string::npos ? std::u32string::npos : space - start);
+            std::u32string word =
+                shown.substr(start, space == std::u32string::npos ? std::u32string::npos : space - start);
             EXPECT_NE(std::find(words.begin(), words.end(), word), words.end()) << "a line breaks inside a word";
             if (space == std::u32string::npos) break;
             start = space + 1;

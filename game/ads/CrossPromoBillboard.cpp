@@ -1,0 +1,54 @@
+#include "game/ads/CrossPromoBillboard.h"
+
+#include "framework/core/Core.h"
+#include "framework/crosspromo/CrossPromoService.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/TextureQuad.h"
+
+namespace dunmere {
+
+void CrossPromoBillboard::Update() {
+    retired_.reset();
+    if (square_ || platform::Time::realtimeSinceStartup() < nextAsk_) return;
+    nextAsk_ = platform::Time::realtimeSinceStartup() + 0.5;  // at most twice a second while nothing is ready
+    TryShow();
+}
+
+void CrossPromoBillboard::TryShow() {
+    platform::TextureQuad* quad = screen.get();
+    if (!quad) {
+        quad = gameObject().GetComponentInChildren<platform::TextureQuad>();
+        screen = quad;
+    }
+    if (!quad || !Tessaril::Core::IsInitialized()) return;
+    auto* service = Tessaril::Core::GetService<Tessaril::CrossPromo::CrossPromoService>();
+    if (!service || !service->IsInitialized()) return;
+    std::shared_ptr<Tessaril::CrossPromo::EmbeddedSquare> square =
+        service->GetAd<Tessaril::CrossPromo::EmbeddedSquare>();
+    if (!square) return;
+    square_ = square;
+    CrossPromoBillboard* self = this;
+    square->Show(quad->texture(), &gameObject(), [self](Tessaril::CrossPromo::EmbeddedSquare& hidden) {
+        if (self->square_.get() != &hidden) return;
+        // Hidden (no creative left, or one that would not play): the screen blanks and asks again later.
+        if (platform::TextureQuad* q = self->screen.get()) q->texture()->Clear();
+        self->nextAsk_ = platform::Time::realtimeSinceStartup() + self->retrySeconds;
+        // Released on the next frame: the square is still inside its own Hide here.
+        self->retired_ = std::move(self->square_);
+    });
+}
+
+void CrossPromoBillboard::OnDisable() {
+    if (square_ && !square_->isDestroyed) {
+        auto square = std::move(square_);
+        square->Destroy();
+    }
+    square_.reset();
+    retired_.reset();
+}
+
+}  // namespace dunmere
+
+DUNMERE_COMPONENT(dunmere::CrossPromoBillboard, FIELD(screen), FIELD(retrySeconds));

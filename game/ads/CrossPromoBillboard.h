@@ -1,0 +1,41 @@
+#pragma once
+// The billboard in the town of each map (it stands behind the town's shops and moves with the town): its screen is
+// a texture quad on which the cross-promotion service's embedded square plays the publisher's other games. It asks
+// for a square once the service has one ready, and again a while after a square hid itself (no creative left, a
+// creative that would not play); until then the screen shows its own colour.
+//   {"type": "CrossPromoBillboard", "screen": "Screen", "retrySeconds": 5}
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+class TextureQuad;
+}
+namespace Tessaril::CrossPromo {
+class EmbeddedSquare;
+}
+
+namespace dunmere {
+
+class CrossPromoBillboard : public platform::Behaviour {
+public:
+    platform::Ref<platform::TextureQuad> screen;
+    float retrySeconds = 5;  // real seconds between asks while no square plays
+
+    // The square on the screen, if any (tests look at it).
+    const std::shared_ptr<Tessaril::CrossPromo::EmbeddedSquare>& square() const { return square_; }
+
+protected:
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    void TryShow();
+
+    std::shared_ptr<Tessaril::CrossPromo::EmbeddedSquare> square_;
+    std::shared_ptr<Tessaril::CrossPromo::EmbeddedSquare> retired_;
+    double nextAsk_ = 0;  // realtimeSinceStartup
+};
+
+}  // namespace dunmere

@@ -1,0 +1,9 @@
+#include "game/foundation/EventManager.h"
+
+#include "kit/QXSDK.h"
+
+namespace dunmere {
+
+void EventManager::FirstOpen() { Halvane::HyperCasual::QXSDK::SendEvent(FirstOpenEvent); }
+
+}  // namespace dunmere
