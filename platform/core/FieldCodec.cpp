@@ -94,6 +94,11 @@ void FieldCodec<Vector3>::Read(Vector3& out, const nlohmann::json& v, FieldReade
     if (ReadFloats(v, f, 2, 3, r)) out = {f[0], f[1], f[2]};
 }
 
+void FieldCodec<Vector4>::Read(Vector4& out, const nlohmann::json& v, FieldReader& r) {
+    float f[4] = {0, 0, 0, 0};
+    if (ReadFloats(v, f, 4, 4, r)) out = {f[0], f[1], f[2], f[3]};
+}
+
 void FieldCodec<Quaternion>::Read(Quaternion& out, const nlohmann::json& v, FieldReader& r) {
     float f[3] = {0, 0, 0};
     if (ReadFloats(v, f, 3, 3, r)) out = Quaternion::Euler(f[0], f[1], f[2]);

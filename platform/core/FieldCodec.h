@@ -129,6 +129,11 @@ struct FieldCodec<Vector3> {
     static void Read(Vector3& out, const nlohmann::json& v, FieldReader& r);
     static nlohmann::json Write(const Vector3& v, FieldWriter&) { return {v.x, v.y, v.z}; }
 };
+template <>
+struct FieldCodec<Vector4> {
+    static void Read(Vector4& out, const nlohmann::json& v, FieldReader& r);
+    static nlohmann::json Write(const Vector4& v, FieldWriter&) { return {v.x, v.y, v.z, v.w}; }
+};
 // Rotations are written as Euler angles in degrees.
 template <>
 struct FieldCodec<Quaternion> {

@@ -4,11 +4,7 @@
 
 namespace platform {
 
-void Input::SetPointer(Vector2 screenPosition, bool held) {
-    InputState& s = InputState::Current();
-    s.pointerPosition = screenPosition;
-    s.pointerHeld = held;
-}
+void Input::SetPointer(Vector2 screenPosition, bool held) { InputState::Current().SetPointer(screenPosition, held); }
 
 void Input::SetKey(KeyCode key, bool held) {
     auto i = static_cast<std::size_t>(key);
@@ -18,7 +14,7 @@ void Input::SetKey(KeyCode key, bool held) {
 void Input::ReleaseAll() {
     InputState& s = InputState::Current();
     s.keys.fill(false);
-    s.pointerHeld = false;
+    s.SetPointer(s.pointerPosition, false);
 }
 
 Vector2 Input::pointerPosition() { return InputState::Current().pointerPosition; }

@@ -22,40 +22,59 @@ void InputState::Unregister(Joystick& j, int& slot) {
     joysticks_.Remove(slot);
 }
 
-void InputState::HandlePointer(const InputFrame& frame) {
-    pointerPressed = pointerHeld && !wasHeld_;
-    pointerReleased = !pointerHeld && wasHeld_;
-    wasHeld_ = pointerHeld;
-    if (pointerPressed) {
-        PointerHit hit = EventSystem::Raycast(pointerPosition);
-        pointerOnUI_ = false;
-        if (hit.button) {
-            EventSystem::Click(*hit.button);
-            pointerOnUI_ = true;
-        } else {
-            // The joystick takes what the UI above it leaves, including presses on its own graphics.
-            Joystick* target = nullptr;
-            for (Joystick* j : joysticks())
-                if (hit.object ? hit.object->transform().IsChildOf(j->transform())
-                               : j->ContainsScreenPoint(pointerPosition)) {
-                    target = j;
-                    break;
-                }
-            if (target && !frame.stick) {
-                target->BeginDrag(pointerPosition);
-                dragging_ = Ref<Joystick>(target);
-            } else {
-                pointerOnUI_ = hit.hitUI();
-            }
+void InputState::SetPointer(Vector2 position, bool held) {
+    if (held != pointerHeld) pointerEdges.push_back({position, held});
+    pointerPosition = position;
+    pointerHeld = held;
+}
+
+void InputState::PointerDown(Vector2 position, const InputFrame& frame) {
+    pointerPressed = true;
+    PointerHit hit = EventSystem::Raycast(position);
+    pointerOnUI_ = false;
+    if (hit.button) {
+        EventSystem::Click(*hit.button);
+        pointerOnUI_ = true;
+        return;
+    }
+    // The joystick takes what the UI above it leaves, including presses on its own graphics.
+    Joystick* target = nullptr;
+    for (Joystick* j : joysticks())
+        if (hit.object ? hit.object->transform().IsChildOf(j->transform()) : j->ContainsScreenPoint(position)) {
+            target = j;
+            break;
         }
-    } else if (pointerHeld) {
+    if (target && !frame.stick) {
+        target->BeginDrag(position);
+        dragging_ = Ref<Joystick>(target);
+    } else {
+        pointerOnUI_ = hit.hitUI();
+    }
+}
+
+void InputState::PointerUp() {
+    pointerReleased = true;
+    if (Joystick* j = dragging_.get()) j->EndDrag();
+    dragging_.reset();
+    pointerOnUI_ = false;
+}
+
+void InputState::HandlePointer(const InputFrame& frame) {
+    pointerPressed = pointerReleased = false;
+    // The state written straight into pointerHeld (without SetPointer) counts as one more change.
+    if (pointerHeld != (pointerEdges.empty() ? wasHeld_ : pointerEdges.back().held))
+        pointerEdges.push_back({pointerPosition, pointerHeld});
+    for (const PointerEdge& edge : pointerEdges) {
+        if (edge.held == wasHeld_) continue;
+        wasHeld_ = edge.held;
+        if (edge.held)
+            PointerDown(edge.position, frame);
+        else
+            PointerUp();
+    }
+    pointerEdges.clear();
+    if (wasHeld_ && !pointerPressed)
         if (Joystick* j = dragging_.get()) j->Drag(pointerPosition);
-    }
-    if (pointerReleased) {
-        if (Joystick* j = dragging_.get()) j->EndDrag();
-        dragging_.reset();
-        pointerOnUI_ = false;
-    }
 }
 
 void InputState::RunInputPhase() {

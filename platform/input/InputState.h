@@ -3,6 +3,7 @@
 // phase hook that turns them into joystick directions and button presses (see Input.h for the order).
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
@@ -23,9 +24,16 @@ public:
 
     static InputState& Current();
 
-    // Front end input.
+    // Front end input: the pointer as last written, and every change of its held state since the last Input
+    // phase, in order, so a press and release inside one frame still click (SetPointer queues them).
+    struct PointerEdge {
+        Vector2 position;
+        bool held;
+    };
     Vector2 pointerPosition;
     bool pointerHeld = false;
+    std::vector<PointerEdge> pointerEdges;
+    void SetPointer(Vector2 position, bool held);
     std::array<bool, static_cast<std::size_t>(KeyCode::Count)> keys{};
     // This frame's pointer edges (set by the Input phase).
     bool pointerPressed = false;
@@ -43,6 +51,8 @@ public:
 
 private:
     void HandlePointer(const InputFrame& frame);
+    void PointerDown(Vector2 position, const InputFrame& frame);
+    void PointerUp();
 
     ComponentList<Joystick> joysticks_;
     Ref<Joystick> dragging_;

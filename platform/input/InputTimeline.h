@@ -8,6 +8,7 @@
 //   1.25 stick 0.0 1.0     from 1.25 s of game time the joystick reads (0, 1): x right, y up, each in -1..1
 //   2.50 press PlayButton  at 2.5 s press the button whose object is named PlayButton
 //   3.00 press UITown/Upgrade/ExitButton   a path picks one of several buttons of the same name
+//   3.50 press BuyButton[1]  "[N]" picks the N-th (from 0) of the buttons of that name in drawing order
 //   4.00 stick 0 0         release the stick
 //
 // Times are game seconds since the run started (Time.time at the start of a frame), >= 0 and never decreasing.

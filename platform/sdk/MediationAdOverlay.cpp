@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ShapedText.h"
 #include "platform/ui/Text.h"
 
 namespace platform {
@@ -29,7 +30,7 @@ RectTransform& AdRect(GameObject& object, Vector2 size, Vector2 position) {
 }
 
 Text& AdLabel(GameObject& object, const std::string& text, int fontSize) {
-    auto& label = object.AddComponent<Text>();
+    auto& label = object.AddComponent<ShapedText>();  // a native view: shaped, ordered and wrapped as one
     label.SetText(text);
     label.SetFontSize(fontSize);
     label.SetColor(kAdText);

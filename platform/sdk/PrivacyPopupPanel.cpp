@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ShapedText.h"
 #include "platform/ui/Text.h"
 
 namespace platform {
@@ -30,7 +31,7 @@ GameObject& Element(const char* name, Transform& parent, Vector2 size, Vector2 a
 
 Text& Label(GameObject& object, const std::string& text, int fontSize, Color color, TextAnchor alignment,
             FontStyle style = FontStyle::Normal) {
-    auto& label = object.AddComponent<Text>();
+    auto& label = object.AddComponent<ShapedText>();  // a native view: shaped, ordered and wrapped as one
     label.SetText(text);
     label.SetFontSize(fontSize);
     label.SetColor(color);

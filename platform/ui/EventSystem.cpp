@@ -1,5 +1,8 @@
 #include "platform/ui/EventSystem.h"
 
+#include <charconv>
+#include <optional>
+
 #include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
@@ -28,6 +31,18 @@ bool NameMatches(const GameObject& go, std::string_view name) {
         t = t->parent();
     }
     return true;
+}
+
+// Splits a trailing "[N]" off `name`; nothing when there is none.
+std::optional<std::size_t> TakeIndex(std::string_view& name) {
+    if (name.size() < 3 || name.back() != ']') return std::nullopt;
+    std::size_t open = name.rfind('[');
+    if (open == std::string_view::npos || open == 0 || open + 1 == name.size() - 1) return std::nullopt;
+    std::size_t index = 0;
+    auto [end, ec] = std::from_chars(name.data() + open + 1, name.data() + name.size() - 1, index);
+    if (ec != std::errc() || end != name.data() + name.size() - 1) return std::nullopt;
+    name = name.substr(0, open);
+    return index;
 }
 
 bool Pressable(const UIElement& e) { return e.button && e.interactable && e.button->IsInteractable(); }
@@ -73,6 +88,14 @@ Button* EventSystem::FindButton(std::string_view name) {
     UIState& ui = UIState::Current();
     std::vector<UIElement>& elements = ui.scratch();
     ui.Collect(elements);
+    if (std::optional<std::size_t> index = TakeIndex(name)) {
+        // "Name[2]": the third of the buttons of that name on screen, in the order they are drawn (the order of
+        // the hierarchy), so a timeline can pick one row of a list.
+        std::size_t seen = 0;
+        for (const UIElement& e : elements)
+            if (e.ownButton && NameMatches(e.button->gameObject(), name) && seen++ == *index) return e.button;
+        return nullptr;
+    }
     Button* found = nullptr;
     for (auto it = elements.rbegin(); it != elements.rend(); ++it)
         if (it->ownButton && NameMatches(it->button->gameObject(), name)) {

@@ -32,11 +32,12 @@ public:
     // Presses at `screenPoint`: clicks the button it reaches and returns it, or null.
     static Button* Press(Vector2 screenPoint);
     // Presses the topmost pressable button whose object has that name (or, with a '/', whose path ends with
-    // it: "UITown/Upgrade/ExitButton"). The press lands at the button's centre and must reach that button; a
-    // button without a rectangle on screen is clicked directly. False (with a warning) when no such button
-    // exists, none can be pressed, or something covers it.
+    // it: "UITown/Upgrade/ExitButton"); a trailing "[N]" picks the N-th (from 0) of the active buttons of that
+    // name in drawing order, pressable or not ("BuyButton[1]"). The press lands at the button's centre and must reach
+    // that button; a button without a rectangle on screen is clicked directly. False (with a warning) when no such
+    // button exists, none can be pressed, or something covers it.
     static bool PressButton(std::string_view name);
-    // The topmost active button with that name or path (pressable or not), or null.
+    // The topmost active button with that name or path (pressable or not), or with "[N]" the N-th, or null.
     static Button* FindButton(std::string_view name);
     // Clicks `button` and tells the listeners of OnButtonPressed; false when it cannot be pressed.
     static bool Click(Button& button);

@@ -32,16 +32,21 @@ bool Sprite::ReadPngSize(const std::string& path, int& width, int& height) {
     return true;
 }
 
+std::string Sprite::texturePath() const {
+    if (texture.empty()) return {};
+    EngineContext* ctx = EngineContext::TryCurrent();
+    ContentDatabase* db = ctx ? ctx->Find<ContentDatabase>() : nullptr;
+    std::filesystem::path file(texture);
+    if (db && file.is_relative()) file = db->root() / file;
+    return file.string();
+}
+
 Vector2 Sprite::pixelSize() const {
     if (size.x > 0 && size.y > 0) return size;
     if (!probed_) {
         probed_ = true;
-        EngineContext* ctx = EngineContext::TryCurrent();
-        ContentDatabase* db = ctx ? ctx->Find<ContentDatabase>() : nullptr;
-        std::filesystem::path file(texture);
-        if (db && file.is_relative()) file = db->root() / file;
         int w = 0, h = 0;
-        if (!texture.empty() && ReadPngSize(file.string(), w, h))
+        if (!texture.empty() && ReadPngSize(texturePath(), w, h))
             probedSize_ = {static_cast<float>(w), static_cast<float>(h)};
     }
     return probedSize_;
@@ -49,4 +54,4 @@ Vector2 Sprite::pixelSize() const {
 
 }  // namespace platform
 
-DUNMERE_ASSET(platform::Sprite, FIELD(texture), FIELD(offset), FIELD(size), FIELD(pixelsPerUnit));
+DUNMERE_ASSET(platform::Sprite, FIELD(texture), FIELD(offset), FIELD(size), FIELD(pixelsPerUnit), FIELD(border));

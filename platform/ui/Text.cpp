@@ -92,7 +92,7 @@ const TextLayout& Text::GetLayout() {
     Vector2 extents = RectTransform::SizeOf(transform());
     const Font* font = font_.get();
     if (dirty_ || !(extents.x == layoutExtents_.x && extents.y == layoutExtents_.y) || font != layoutFont_) {
-        layout_.Build(text_, GetSettings());
+        BuildLayout(layout_, text_, GetSettings());
         dirty_ = false;
         layoutExtents_ = extents;
         layoutFont_ = font;

@@ -64,6 +64,10 @@ public:
     static std::vector<FieldInfo> TextFields();
 
 protected:
+    // Builds the layout (TextLayout::Build; shaped elements lay out their own way).
+    virtual void BuildLayout(TextLayout& layout, std::string_view text, const TextSettings& settings) {
+        layout.Build(text, settings);
+    }
     // Called after each rebuild of the layout (the rectangle's size may have changed).
     virtual void OnLayoutRebuilt() {}
 

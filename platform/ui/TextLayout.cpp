@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include <unicode/uchar.h>
+
 #include "platform/ui/Utf8.h"
 
 namespace platform {
@@ -88,6 +90,9 @@ void TextLayout::Parse(std::string_view text, const TextSettings& s) {
         }
         char32_t c = utf8::Next(text, i);
         if (c == '\r') continue;  // "\r\n" breaks once
+        // Marks and joiners (U+200F, U+200B, ZWJ, ...) steer ordering and joining, which the text arrives with
+        // already done; they have no picture and take no room.
+        if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) continue;
         chars_.push_back({c, sizes.empty() ? 0 : sizes.back(), Combine(s.fontStyle, bold > 0, italic > 0),
                           !colors.empty(), colors.empty() ? Color::white() : colors.back()});
     }

@@ -52,6 +52,10 @@ public:
 
     // Loads the scene now and runs its first frame (every object started).
     void Load() {
+        // The player answered the first launch's consent popup long ago (unless the test stored an answer):
+        // analytics go out as they happen instead of waiting for the answer.
+        for (const char* key : {"consent_status_PrivacyPolicy", "consent_status_Analytics"})
+            if (!platform::Prefs::HasKey(key)) platform::Prefs::SetInt(key, 1);
         ctx_.scene().LoadNow("GameScene");
         ctx_.RunFrame();
     }

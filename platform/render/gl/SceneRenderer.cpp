@@ -29,9 +29,12 @@ layout(location = 6) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
 uniform float uOutline;  // world units the hull grows by, 0 for the normal pass
+uniform mat4 uLightViewProj;
+uniform float uShadowOffset;  // world units a point moves along its normal before the shadow lookup
 out vec3 vNormal;
 out vec4 vColor;
 out float vDist;
+out vec4 vShadow;
 void main() {
     vec4 world = iModel * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(iModel) * aNormal);
@@ -39,6 +42,7 @@ void main() {
     vNormal = n;
     vColor = iColor;
     vDist = distance(world.xyz, uCamPos);
+    vShadow = uLightViewProj * vec4(world.xyz + n * uShadowOffset, 1.0);
     gl_Position = uViewProj * world;
 }
 )";
@@ -48,6 +52,10 @@ precision mediump float;
 in vec3 vNormal;
 in vec4 vColor;
 in float vDist;
+in highp vec4 vShadow;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadows;  // 1: look shadows up, 0: everything lit
+uniform vec2 uShadowTexel;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -58,10 +66,35 @@ out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uLightDir), 0.0);
+    if (uShadows > 0.5 && diffuse > 0.0) {
+        highp vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+        if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
+            // Four filtered taps around the point: a soft edge that still reads on a small screen.
+            highp vec2 o = uShadowTexel * 1.25;
+            float lit = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z));
+            diffuse *= lit * 0.25;
+        }
+    }
     vec3 c = uUnlit > 0.5 ? vColor.rgb : vColor.rgb * (uAmbient + uLightColor * diffuse);
     float f = clamp((vDist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     fragColor = vec4(mix(c, uFogColor, f * f), vColor.a);
 }
+)";
+
+// Depth from the light, for the shadow map.
+const char* kDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in mat4 iModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * iModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
 )";
 
 const char* kParticleVertex = R"(#version 300 es
@@ -144,11 +177,39 @@ SceneRenderer::~SceneRenderer() {
     if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
     if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
     if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowMap_) glDeleteTextures(1, &shadowMap_);
 }
 
 bool SceneRenderer::Initialize(std::string& error) {
     if (!lit_.Build(kLitVertex, kLitFragment, error)) return false;
     if (!particles_.Build(kParticleVertex, kParticleFragment, error)) return false;
+    if (!depth_.Build(kDepthVertex, kDepthFragment, error)) return false;
+    glGenTextures(1, &shadowMap_);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (!complete) {
+        error = "the shadow map's framebuffer is incomplete";
+        return false;
+    }
     glGenBuffers(1, &instanceVbo_);
     glGenBuffers(1, &particleVbo_);
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
@@ -314,16 +375,28 @@ void SceneRenderer::Draw(int width, int height) {
         if (b.material && b.material->GetFloat("_OutlineWidth") > 0.0f) outlined.push_back(&b);
     }
 
-    lit_.Use();
     Vector3 lightDir = (Quaternion::Euler(50, -30, 0) * Vector3::forward()).normalized();
     Color lightColor{1.0f, 0.96f, 0.88f, 1};
     float intensity = 0.85f;
+    Quaternion lightRotation = Quaternion::Euler(50, -30, 0);
     for (Light* l : rs.lights()) {
         lightDir = l->transform().forward();
+        lightRotation = l->transform().rotation();
         lightColor = l->color();
         intensity = l->intensity() * 0.85f;
         break;
     }
+    const bool shadows = shadowsEnabled_ && !opaque.empty();
+    if (shadows) DrawShadowMap(opaque, *camera, lightRotation, width, height);
+
+    lit_.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glUniform1i(lit_.Uniform("uShadowMap"), 0);
+    glUniform1f(lit_.Uniform("uShadows"), shadows ? 1.0f : 0.0f);
+    glUniformMatrix4fv(lit_.Uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj_.data());
+    glUniform2f(lit_.Uniform("uShadowTexel"), 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
+    glUniform1f(lit_.Uniform("uShadowOffset"), shadowTexelWorld_ * 1.5f);
     glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.data());
     glUniform3f(lit_.Uniform("uCamPos"), camPos.x, camPos.y, camPos.z);
     glUniform3f(lit_.Uniform("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
@@ -356,6 +429,76 @@ void SceneRenderer::Draw(int width, int height) {
     glDisable(GL_BLEND);
 }
 
+void SceneRenderer::DrawShadowMap(std::vector<Batch*>& casters, const Camera& camera, Quaternion lightRotation,
+                                  int width, int height) {
+    // The light's box holds the part of the camera's view where shadows are worth drawing, seen along the light;
+    // its origin moves in whole texels so edges do not crawl as the camera follows the player.
+    const Transform& ct = camera.transform();
+    Vector3 pos = ct.position(), fwd = ct.forward(), right = ct.right(), up = ct.up();
+    float nearD = camera.nearClipPlane(), farD = std::min(camera.farClipPlane(), kShadowDistance);
+    float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    Matrix4x4 lightView = Matrix4x4::TRS({}, lightRotation, Vector3::one()).Inverse();
+    Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (float d : {nearD, farD}) {
+        float h =
+            camera.orthographic() ? camera.orthographicSize() : d * std::tan(camera.fieldOfView() * Mathf::Deg2Rad / 2);
+        float w = h * aspect;
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) {
+                Vector3 corner = lightView.MultiplyPoint(pos + fwd * d + right * (w * sx) + up * (h * sy));
+                lo = Vector3::Min(lo, corner);
+                hi = Vector3::Max(hi, corner);
+            }
+    }
+    lo.z -= kShadowCasterReach;  // casters between the light and the view
+    float texel = std::max(hi.x - lo.x, hi.y - lo.y) / kShadowMapSize;
+    if (texel <= 0) texel = 1;
+    float extent = texel * kShadowMapSize;
+    float x0 = std::floor(lo.x / texel) * texel, y0 = std::floor(lo.y / texel) * texel;
+    Matrix4x4 proj;
+    proj.m[0][0] = 2.0f / extent;
+    proj.m[1][1] = 2.0f / extent;
+    proj.m[2][2] = 2.0f / (hi.z - lo.z);
+    proj.m[3][0] = -(2 * x0 + extent) / extent;
+    proj.m[3][1] = -(2 * y0 + extent) / extent;
+    proj.m[3][2] = -(hi.z + lo.z) / (hi.z - lo.z);
+    lightViewProj_ = proj * lightView;
+    shadowTexelWorld_ = texel;
+
+    GLint target = 0;
+    GLint viewport[4];
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    depth_.Use();
+    glUniformMatrix4fv(depth_.Uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj_.data());
+    for (Batch* b : casters) {
+        auto [first, count] = b->mesh->ranges[static_cast<std::size_t>(b->subMesh)];
+        if (count == 0 || (b->material && b->material->shader() == "Unlit")) continue;
+        DrawInstanced(*b, first, count);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+void SceneRenderer::DrawInstanced(const Batch& b, int first, int count) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.instances.size() * sizeof(Instance)), b.instances.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(b.mesh->vao);
+    glDrawArraysInstanced(GL_TRIANGLES, first, count, static_cast<GLsizei>(b.instances.size()));
+    ++drawCalls_;
+}
+
 void SceneRenderer::DrawBatches(std::vector<Batch*>& list, const Matrix4x4&, Vector3, bool outline) {
     for (Batch* b : list) {
         auto [first, count] = b->mesh->ranges[static_cast<std::size_t>(b->subMesh)];
@@ -374,12 +517,7 @@ void SceneRenderer::DrawBatches(std::vector<Batch*>& list, const Matrix4x4&, Vec
         } else {
             glUniform1f(lit_.Uniform("uOutline"), 0.0f);
         }
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b->instances.size() * sizeof(Instance)),
-                     b->instances.data(), GL_STREAM_DRAW);
-        glBindVertexArray(b->mesh->vao);
-        glDrawArraysInstanced(GL_TRIANGLES, first, count, static_cast<GLsizei>(b->instances.size()));
-        ++drawCalls_;
+        DrawInstanced(*b, first, count);
         instances_ += static_cast<int>(b->instances.size());
     }
     glBindVertexArray(0);

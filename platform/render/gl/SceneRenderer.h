@@ -1,11 +1,16 @@
 #pragma once
 // Draws the engine's render state through the main camera: flat-shaded low-poly meshes lit by a directional light
-// and ambient, instanced by mesh and material; inverted-hull outlines for materials with "_OutlineWidth"; blend
-// shapes applied on the CPU (a swell of the mesh); particles as camera-facing billboards.
+// and ambient, shadowed by a shadow map from that light, instanced by mesh and material; inverted-hull outlines for
+// materials with "_OutlineWidth"; blend shapes applied on the CPU (a swell of the mesh); particles as camera-facing
+// billboards.
 //
 // Implements: frustum culling by bounding sphere, instancing (one draw per mesh, sub-mesh and material), opaque
 // then transparent passes, distance fog towards the camera's background colour.
-// Does not implement: textures, shadows, skinning by bones (only blend shapes), orthographic outlines.
+// Shadows: one 1024 x 1024 map from the first light (or the default sun) covering the camera's view up to
+// kShadowDistance, filtered by four hardware-compared taps; opaque lit objects cast and receive, unlit and
+// transparent ones only receive.
+// Does not implement: textures, cascaded or point-light shadows, skinning by bones (only blend shapes),
+// orthographic outlines.
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +35,9 @@ public:
     void Draw(int width, int height);
 
     int lastDrawCalls() const { return drawCalls_; }
+    // Shadows on (the default) or off.
+    void SetShadows(bool on) { shadowsEnabled_ = on; }
+    bool shadows() const { return shadowsEnabled_; }
     int lastInstances() const { return instances_; }
 
 private:
@@ -54,9 +62,21 @@ private:
     void UploadGeometry(GpuMesh& g, const Mesh& mesh, const std::vector<float>* weights);
     void DrawBatches(std::vector<Batch*>& list, const Matrix4x4& viewProj, Vector3 cameraPos, bool outline);
     void DrawParticles(const Matrix4x4& viewProj, const Camera& camera);
+    // One instanced draw of a batch's sub-mesh range with its instances.
+    void DrawInstanced(const Batch& b, int first, int count);
+    void DrawShadowMap(std::vector<Batch*>& casters, const Camera& camera, Quaternion lightRotation, int width,
+                       int height);
 
     ShaderProgram lit_;
     ShaderProgram particles_;
+    ShaderProgram depth_;
+    unsigned shadowFbo_ = 0, shadowMap_ = 0;
+    bool shadowsEnabled_ = true;
+    Matrix4x4 lightViewProj_;
+    float shadowTexelWorld_ = 0;  // world units one shadow-map texel covers
+    static constexpr int kShadowMapSize = 1024;
+    static constexpr float kShadowDistance = 45;     // world units from the camera that get shadows
+    static constexpr float kShadowCasterReach = 40;  // world units towards the light that still cast
     unsigned instanceVbo_ = 0;
     unsigned quadVao_ = 0, quadVbo_ = 0, particleVbo_ = 0;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;

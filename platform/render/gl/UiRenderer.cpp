@@ -9,11 +9,14 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderState.h"
 #include "platform/render/gl/TextureCache.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontFace.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextureImage.h"
@@ -23,11 +26,11 @@ namespace platform::gl {
 namespace {
 
 const char* kVertex = R"(#version 300 es
-layout(location = 0) in vec2 aPos;
+layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aMode;
-uniform vec2 uScreen;
+uniform mat4 uMatrix;  // screen pixels (origin bottom-left, y up) or world units to clip space
 out vec2 vUv;
 out vec4 vColor;
 out float vMode;
@@ -35,8 +38,7 @@ void main() {
     vUv = aUv;
     vColor = aColor;
     vMode = aMode;
-    // Screen pixels, origin bottom-left, y up.
-    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = uMatrix * vec4(aPos, 1.0);
 }
 )";
 
@@ -46,11 +48,14 @@ in vec2 vUv;
 in vec4 vColor;
 in float vMode;
 uniform sampler2D uAtlas;
+uniform sampler2D uSprites;
 uniform sampler2D uImage;
 out vec4 fragColor;
 void main() {
-    if (vMode > 2.5) {
+    if (vMode > 3.5) {
         fragColor = texture(uImage, vUv) * vColor;
+    } else if (vMode > 2.5) {
+        fragColor = vColor * texture(uSprites, vUv);
     } else if (vMode > 1.5) {
         float r = dot(vUv, vUv);
         float edge = fwidth(r);
@@ -112,13 +117,13 @@ bool UiRenderer::Initialize(std::string& error) {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(2 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(4 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(5 * sizeof(float)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(8 * sizeof(float)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(9 * sizeof(float)));
     glBindVertexArray(0);
     glGenTextures(1, &atlas_);
     glBindTexture(GL_TEXTURE_2D, atlas_);
@@ -129,6 +134,7 @@ bool UiRenderer::Initialize(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    sprites_.Initialize();
     return true;
 }
 
@@ -139,66 +145,104 @@ void UiRenderer::ResetAtlas() {
     atlasDirty_ = true;
 }
 
+void UiRenderer::Emit(Vector2 local, Vector2 uv, Color c, float mode) {
+    Vector3 p = toTarget_->MultiplyPoint({local.x, local.y, 0});
+    vertices_.push_back({p.x, p.y, p.z, uv.x, uv.y, c.r, c.g, c.b, c.a, mode});
+}
+
 void UiRenderer::Quad(float x0, float y0, float x1, float y1, Color c, float mode, float u0, float v0, float u1,
                       float v1) {
-    Vertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a, mode}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a, mode};
-    Vertex d{x0, y1, u0, v1, c.r, c.g, c.b, c.a, mode}, e{x1, y1, u1, v1, c.r, c.g, c.b, c.a, mode};
-    vertices_.insert(vertices_.end(), {a, b, e, a, e, d});
+    Vector2 a{x0, y0}, b{x1, y0}, d{x0, y1}, e{x1, y1};
+    Vector2 ta{u0, v0}, tb{u1, v0}, td{u0, v1}, te{u1, v1};
+    Emit(a, ta, c, mode);
+    Emit(b, tb, c, mode);
+    Emit(e, te, c, mode);
+    Emit(a, ta, c, mode);
+    Emit(e, te, c, mode);
+    Emit(d, td, c, mode);
     ++quads_;
 }
 
-void UiRenderer::Triangle(Vector2 a, Vector2 b, Vector2 c, Color col) {
-    for (Vector2 p : {a, b, c}) vertices_.push_back({p.x, p.y, 0, 0, col.r, col.g, col.b, col.a, 0});
-}
-
 void UiRenderer::DrawImage(const Image& image, const UIElement& e) {
-    Rect r = image.GetScreenRect();
-    Rect d = image.GetDrawRect();  // the element's own space: only its aspect matters here
+    Rect d = image.GetDrawRect();  // in the element's own space, preserveAspect applied
+    if (d.width <= 0 || d.height <= 0) return;
     Color c = image.color();
     c.a *= e.alpha;  // the colour's own alpha times the canvas groups'
     if (e.button) {
         if (!e.button->interactable()) c = Color{c.r * 0.55f + 0.2f, c.g * 0.55f + 0.2f, c.b * 0.55f + 0.2f, c.a};
         if (pressed_ == e.button) c = Color{c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, c.a};
     }
-    float sx = r.width, sy = r.height;
-    float x0 = r.x, y0 = r.y, x1 = r.x + sx, y1 = r.y + sy;
-    if (d.width > 0 && d.height > 0 && image.preserveAspect()) {
-        // Keep the sprite's aspect inside the screen rectangle (centred).
-        float aspect = d.width / d.height;
-        float w = sx, h = sy;
-        if (w / h > aspect)
-            w = h * aspect;
-        else
-            h = w / aspect;
-        x0 = r.x + (sx - w) / 2;
-        y0 = r.y + (sy - h) / 2;
-        x1 = x0 + w;
-        y1 = y0 + h;
+    const Sprite* sprite = image.sprite();
+    const SpriteAtlas::Region* picture = sprite ? sprites_.Find(*sprite) : nullptr;
+    const bool round = !picture && LooksRound(sprite);
+    const float mode = picture ? 3.0f : round ? 2.0f : 0.0f;
+    const float x0 = d.x, y0 = d.y, x1 = d.x + d.width, y1 = d.y + d.height;
+    // Normalised coordinates of the draw rectangle (0..1, y up) to texture coordinates of the mode.
+    auto uvAt = [&](Vector2 p) -> Vector2 {
+        if (picture)
+            return {picture->u0 + (picture->u1 - picture->u0) * p.x, picture->v1 + (picture->v0 - picture->v1) * p.y};
+        if (round) return {p.x * 2 - 1, p.y * 2 - 1};
+        return {0, 0};
+    };
+    auto at = [&](Vector2 p) { return Vector2{x0 + (x1 - x0) * p.x, y0 + (y1 - y0) * p.y}; };
+    auto part = [&](Vector2 lo, Vector2 hi) {
+        Vector2 a = at(lo), b = at(hi), ta = uvAt(lo), tb = uvAt(hi);
+        Quad(a.x, a.y, b.x, b.y, c, mode, ta.x, ta.y, tb.x, tb.y);
+    };
+
+    if (image.type() == ImageType::Sliced && picture && sprite) {
+        const Vector4 border = sprite->border;
+        if (border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0) {
+            // The border keeps its size in canvas units (pixels at 100 pixels per unit); a rectangle smaller than
+            // its borders shrinks them alike.
+            float unitsPerPixel = 100.0f / (sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100.0f);
+            float l = border.x * unitsPerPixel, b = border.y * unitsPerPixel, r = border.z * unitsPerPixel,
+                  t = border.w * unitsPerPixel;
+            if (l + r > d.width) {
+                float k = d.width / (l + r);
+                l *= k;
+                r *= k;
+            }
+            if (b + t > d.height) {
+                float k = d.height / (b + t);
+                b *= k;
+                t *= k;
+            }
+            Vector2 px = sprite->pixelSize();
+            if (px.x <= 0 || px.y <= 0) px = {static_cast<float>(picture->width), static_cast<float>(picture->height)};
+            const float xs[4] = {x0, x0 + l, x1 - r, x1}, ys[4] = {y0, y0 + b, y1 - t, y1};
+            const float du = picture->u1 - picture->u0, dv = picture->v0 - picture->v1;  // dv < 0: up the texture
+            const float us[4] = {picture->u0, picture->u0 + du * border.x / px.x, picture->u1 - du * border.z / px.x,
+                                 picture->u1};
+            const float vs[4] = {picture->v1, picture->v1 + dv * border.y / px.y, picture->v0 - dv * border.w / px.y,
+                                 picture->v0};
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i)
+                    if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
+                        Quad(xs[i], ys[j], xs[i + 1], ys[j + 1], c, mode, us[i], vs[j], us[i + 1], vs[j + 1]);
+            return;
+        }
     }
     if (image.type() != ImageType::Filled || image.fillAmount() >= 1.0f) {
-        if (LooksRound(image.sprite()))
-            Quad(x0, y0, x1, y1, c, 2, -1, -1, 1, 1);
-        else
-            Quad(x0, y0, x1, y1, c, 0);
+        part({0, 0}, {1, 1});
         return;
     }
     float amount = image.fillAmount();
     if (amount <= 0.0f) return;
-    auto map = [&](Vector2 uv) { return Vector2{x0 + (x1 - x0) * uv.x, y0 + (y1 - y0) * uv.y}; };
     FillMethod m = image.fillMethod();
     if (m == FillMethod::Horizontal || m == FillMethod::Vertical) {
         bool fromFar = image.fillOrigin() == 1;
         float lo = fromFar ? 1 - amount : 0, hi = fromFar ? 1 : amount;
-        Vector2 a = m == FillMethod::Horizontal ? Vector2{lo, 0} : Vector2{0, lo};
-        Vector2 b = m == FillMethod::Horizontal ? Vector2{hi, 1} : Vector2{1, hi};
-        Vector2 pa = map(a), pb = map(b);
-        Quad(pa.x, pa.y, pb.x, pb.y, c, 0);
+        if (m == FillMethod::Horizontal)
+            part({lo, 0}, {hi, 1});
+        else
+            part({0, lo}, {1, hi});
         return;
     }
     // Radial: a fan from the sweep's centre, each wedge clipped to the unit square (a round sprite's full-circle
     // fill stays inside its disc instead).
     Image::RadialSweep sweep = image.GetRadialSweep();
-    const bool disc = LooksRound(image.sprite()) && m == FillMethod::Radial360;
+    const bool disc = LooksRound(sprite) && m == FillMethod::Radial360;
     float total = sweep.total * amount;
     int steps = std::max(2, static_cast<int>(std::ceil(total / 0.05f)));
     float a0 = std::atan2(sweep.start.y, sweep.start.x);
@@ -210,7 +254,8 @@ void UiRenderer::DrawImage(const Image& image, const UIElement& e) {
         std::vector<Vector2> wedge = {sweep.centre, sweep.centre + Vector2{std::cos(t0), std::sin(t0)} * reach,
                                       sweep.centre + Vector2{std::cos(t1), std::sin(t1)} * reach};
         std::vector<Vector2> poly = disc ? wedge : ClipToUnitSquare(wedge);
-        for (std::size_t k = 1; k + 1 < poly.size(); ++k) Triangle(map(poly[0]), map(poly[k]), map(poly[k + 1]), c);
+        for (std::size_t k = 1; k + 1 < poly.size(); ++k)
+            for (Vector2 p : {poly[0], poly[k], poly[k + 1]}) Emit(at(p), uvAt(p), c, mode);
     }
     ++quads_;
 }
@@ -258,55 +303,121 @@ const UiRenderer::GlyphSlot* UiRenderer::Glyph(FontFace* face, unsigned glyphInd
 
 void UiRenderer::DrawText(Text& text, const UIElement& e) {
     const TextLayout& layout = text.GetLayout();
-    Rect r = text.GetScreenRect();
-    float scale = e.canvas ? e.canvas->scaleFactor() : 1.0f;
+    if (layout.glyphs.empty()) return;
+    Rect r = RectTransform::RectOf(*e.transform);
+    // Target units per local unit: pixels on the screen; world units in the world, which become pixels by the
+    // distance from the camera.
+    float unitsPerLocal = toTarget_->MultiplyVector({1, 0, 0}).magnitude();
+    float pixelsPerLocal = unitsPerLocal;
+    if (worldPass_) {
+        float distance =
+            Vector3::Dot(toTarget_->MultiplyPoint({r.center().x, r.center().y, 0}) - cameraPosition_, cameraForward_);
+        float perUnit =
+            cameraOrthographic_ ? pixelsPerWorldUnitAt1_ : pixelsPerWorldUnitAt1_ / std::max(distance, 0.3f);
+        pixelsPerLocal = unitsPerLocal * perUnit;
+    }
+    if (pixelsPerLocal <= 0) return;
     Color base = text.color();
     base.a *= e.alpha;
     for (const LaidOutGlyph& g : layout.glyphs) {
         if (!g.info.face) continue;
-        int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(g.info.size) * scale)));
+        float wanted = static_cast<float>(g.info.size) * pixelsPerLocal;
+        int px = std::max(1, static_cast<int>(std::lround(wanted)));
+        // World texts change size on screen as the camera moves: raster them in steps so the atlas keeps up.
+        if (worldPass_) px = std::clamp(px < 16 ? px : (px + 3) / 4 * 4, 4, 160);
         bool bold = g.info.style == FontStyle::Bold || g.info.style == FontStyle::BoldAndItalic;
         const GlyphSlot* s = Glyph(g.info.face, g.info.glyphIndex, px, bold);
         if (!s || !s->valid) continue;
-        float penX = r.x + g.position.x * scale, penY = r.y + g.position.y * scale;
-        float x0 = penX + static_cast<float>(s->left), y1 = penY + static_cast<float>(s->top);
-        float x1 = x0 + static_cast<float>(s->width), y0 = y1 - static_cast<float>(s->height);
+        // The bitmap's pixels in local units at the size it was rasterised.
+        float k = static_cast<float>(g.info.size) / static_cast<float>(px);
+        float penX = r.x + g.position.x, penY = r.y + g.position.y;
+        float x0 = penX + static_cast<float>(s->left) * k, y1 = penY + static_cast<float>(s->top) * k;
+        float x1 = x0 + static_cast<float>(s->width) * k, y0 = y1 - static_cast<float>(s->height) * k;
         Color c = g.tinted ? Color{g.color.r, g.color.g, g.color.b, g.color.a * e.alpha} : base;
-        // Atlas rows run top-down, screen y up.
+        // Atlas rows run top-down, local y up.
         Quad(x0, y0, x1, y1, c, 1, s->u0, s->v1, s->u1, s->v0);
     }
 }
 
 void UiRenderer::DrawTextureImage(const TextureImage& image, const UIElement& e) {
-    if (!textures_ || !image.texture()) return;
+    // Video frames show on screen-space canvases only: their rectangle is a screen rectangle.
+    if (worldPass_ || !textures_ || !image.texture()) return;
     Rect r = image.GetTextureScreenRect();
     if (r.width <= 0 || r.height <= 0) return;
     Color c = image.color();
     c.a *= e.alpha;
+    static const Matrix4x4 kPixels;  // the rectangle is already in screen pixels
+    toTarget_ = &kPixels;
     segments_.push_back({vertices_.size(), image.texture().get()});
     // Texture rows run top-down, screen y up.
-    Quad(r.x, r.y, r.x + r.width, r.y + r.height, c, 3, 0, 1, 1, 0);
+    Quad(r.x, r.y, r.x + r.width, r.y + r.height, c, 4, 0, 1, 1, 0);
     segments_.push_back({vertices_.size(), nullptr});
+}
+
+void UiRenderer::DrawElement(const UIElement& e) {
+    if (!e.graphic || e.alpha <= 0.0f) return;
+    toTarget_ = &e.transform->localToWorldMatrix();
+    if (auto* image = dynamic_cast<Image*>(e.graphic))
+        DrawImage(*image, e);
+    else if (auto* text = dynamic_cast<Text*>(e.graphic))
+        DrawText(*text, e);
+    else if (auto* textured = dynamic_cast<TextureImage*>(e.graphic))
+        DrawTextureImage(*textured, e);
+}
+
+void UiRenderer::DrawRange(std::size_t first, std::size_t end) {
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        const std::size_t from = std::max(first, segments_[i].first);
+        const std::size_t to = std::min(end, i + 1 < segments_.size() ? segments_[i + 1].first : vertices_.size());
+        if (to <= from) continue;
+        if (segments_[i].texture) {
+            glActiveTexture(GL_TEXTURE2);
+            const bool bound = textures_->Bind(*segments_[i].texture) != 0;
+            glActiveTexture(GL_TEXTURE0);
+            if (!bound) continue;
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(from), static_cast<GLsizei>(to - from));
+        ++drawCalls_;
+    }
 }
 
 void UiRenderer::Draw(int width, int height) {
     vertices_.clear();
     segments_.clear();
     segments_.push_back({0, nullptr});
-    quads_ = 0;
+    quads_ = drawCalls_ = 0;
     UIState::Current().Collect(elements_);
-    for (const UIElement& e : elements_) {
-        if (!e.graphic || e.alpha <= 0.0f) continue;
-        if (auto* image = dynamic_cast<Image*>(e.graphic))
-            DrawImage(*image, e);
-        else if (auto* text = dynamic_cast<Text*>(e.graphic))
-            DrawText(*text, e);
-        else if (auto* textured = dynamic_cast<TextureImage*>(e.graphic))
-            DrawTextureImage(*textured, e);
+
+    // World canvases first: drawn into the scene, farthest first since they blend and write no depth.
+    Camera* camera = Camera::main();
+    if (!camera && !RenderState::Current().cameras().empty()) camera = RenderState::Current().cameras().front();
+    worldOrder_.clear();
+    if (camera) {
+        cameraPosition_ = camera->transform().position();
+        cameraForward_ = camera->transform().forward();
+        cameraOrthographic_ = camera->orthographic();
+        float h = static_cast<float>(height);
+        pixelsPerWorldUnitAt1_ = cameraOrthographic_ ? h / (2 * std::max(camera->orthographicSize(), 1e-4f))
+                                                     : h / (2 * std::tan(camera->fieldOfView() * Mathf::Deg2Rad / 2));
+        for (std::size_t i = 0; i < elements_.size(); ++i) {
+            const UIElement& e = elements_[i];
+            if (e.screenSpace || !e.graphic || e.alpha <= 0.0f) continue;
+            Vector3 p = e.canvas ? e.canvas->transform().position() : e.transform->position();
+            worldOrder_.emplace_back(Vector3::Dot(p - cameraPosition_, cameraForward_), i);
+        }
+        std::stable_sort(worldOrder_.begin(), worldOrder_.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
     }
+    worldPass_ = true;
+    for (const auto& [distance, index] : worldOrder_) DrawElement(elements_[index]);
+    const std::size_t worldVertices = vertices_.size();
+    worldPass_ = false;
+    for (const UIElement& e : elements_)
+        if (e.screenSpace) DrawElement(e);
+    toTarget_ = nullptr;
     if (vertices_.empty()) return;
+
     program_.Use();
-    glUniform2f(program_.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_);
     if (atlasDirty_) {
@@ -314,26 +425,35 @@ void UiRenderer::Draw(int width, int height) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasSize, kAtlasSize, GL_RED, GL_UNSIGNED_BYTE, atlasPixels_.data());
         atlasDirty_ = false;
     }
+    sprites_.Bind(1);
     glUniform1i(program_.Uniform("uAtlas"), 0);
-    glUniform1i(program_.Uniform("uImage"), 1);
-    glDisable(GL_DEPTH_TEST);
+    glUniform1i(program_.Uniform("uSprites"), 1);
+    glUniform1i(program_.Uniform("uImage"), 2);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                  GL_STREAM_DRAW);
-    for (std::size_t i = 0; i < segments_.size(); ++i) {
-        const std::size_t first = segments_[i].first;
-        const std::size_t end = i + 1 < segments_.size() ? segments_[i + 1].first : vertices_.size();
-        if (end <= first) continue;
-        if (segments_[i].texture) {
-            glActiveTexture(GL_TEXTURE1);
-            const bool bound = textures_->Bind(*segments_[i].texture) != 0;
-            glActiveTexture(GL_TEXTURE0);
-            if (!bound) continue;
-        }
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
+    if (worldVertices > 0) {
+        Matrix4x4 viewProj = camera->projectionMatrix() * camera->worldToCameraMatrix();
+        glUniformMatrix4fv(program_.Uniform("uMatrix"), 1, GL_FALSE, viewProj.data());
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        DrawRange(0, worldVertices);
+        glDepthMask(GL_TRUE);
+    }
+    if (vertices_.size() > worldVertices) {
+        Matrix4x4 pixels;  // screen pixels to clip space
+        pixels.m[0][0] = 2.0f / static_cast<float>(width);
+        pixels.m[1][1] = 2.0f / static_cast<float>(height);
+        pixels.m[2][2] = 0;
+        pixels.m[3][0] = -1;
+        pixels.m[3][1] = -1;
+        glUniformMatrix4fv(program_.Uniform("uMatrix"), 1, GL_FALSE, pixels.data());
+        glDisable(GL_DEPTH_TEST);
+        DrawRange(worldVertices, vertices_.size());
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);

@@ -115,6 +115,35 @@ TEST_F(JoystickTest, APressOnAButtonClicksItAndDoesNotSteer) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(JoystickTest, PressesAndReleasesInsideOneFrameEachCount) {
+    GameObject& go = GameObject::Create("DynamiteButton", &canvas->transform());
+    auto& rt = go.AddComponent<RectTransform>();
+    rt.SetSizeDelta({200, 200});
+    rt.SetAnchoredPosition({300, -700});
+    go.AddComponent<Image>();
+    auto& button = go.AddComponent<Button>();
+    int clicks = 0;
+    Subscription s = button.onClick.Add([&] { ++clicks; });
+    // A click shorter than a frame: down and up before the frame reads the pointer.
+    Input::SetPointer({840, 260}, true);
+    Input::SetPointer({840, 260}, false);
+    ctx.RunFrame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(Input::pointerPressedThisFrame());
+    EXPECT_TRUE(Input::pointerReleasedThisFrame());
+    ctx.RunFrame();
+    EXPECT_EQ(clicks, 1) << "a click is not repeated on the next frame";
+    // Two quick clicks in one frame are two clicks; a quick tap on the joystick's area leaves it at rest.
+    for (bool held : {true, false, true, false}) Input::SetPointer({840, 260}, held);
+    ctx.RunFrame();
+    EXPECT_EQ(clicks, 3);
+    Input::SetPointer({300, 260}, true);
+    Input::SetPointer({300, 260}, false);
+    ctx.RunFrame();
+    EXPECT_FALSE(stick->isDragging());
+    EXPECT_EQ(stick->Direction(), Vector2(0, 0));
+}
+
 TEST_F(JoystickTest, KeyboardSteersUnlessADriverDoes) {
     Input::SetKey(KeyCode::W, true);
     Input::SetKey(KeyCode::RightArrow, true);

@@ -192,6 +192,26 @@ TEST_F(UiTest, PressButtonByNamePressesAtTheButtonAsAFingerWould) {
     EXPECT_EQ(a, 2);
 }
 
+TEST_F(UiTest, AnIndexPicksOneOfSeveralSameNamedButtonsInDrawingOrder) {
+    GameObject& canvas = MakeCanvas();
+    GameObject& list = MakeRect("List", canvas.transform(), {0, 0}, {1080, 1920});
+    int clicks[3] = {0, 0, 0};
+    std::vector<Subscription> subs;
+    for (int i = 0; i < 3; ++i) {
+        Button& buy = MakeButton("BuyButton", list.transform(), {0, 400.0f - 400.0f * static_cast<float>(i)});
+        subs.push_back(buy.onClick.Add([&clicks, i] { ++clicks[i]; }));
+    }
+    EXPECT_TRUE(EventSystem::PressButton("BuyButton[0]"));
+    EXPECT_TRUE(EventSystem::PressButton("List/BuyButton[2]"));
+    EXPECT_TRUE(EventSystem::PressButton("BuyButton[1]"));
+    EXPECT_TRUE(EventSystem::PressButton("BuyButton[1]"));
+    EXPECT_EQ(clicks[0], 1);
+    EXPECT_EQ(clicks[1], 2);
+    EXPECT_EQ(clicks[2], 1);
+    EXPECT_FALSE(EventSystem::PressButton("BuyButton[3]"));  // only three
+    EXPECT_FALSE(EventSystem::PressButton("BuyButton[x]"));  // not an index: a name no button has
+}
+
 TEST_F(UiTest, DrawListFollowsHierarchyAndGroupAlpha) {
     GameObject& canvas = MakeCanvas();
     GameObject& panel = MakeRect("Panel", canvas.transform(), {0, 0}, {500, 500});
