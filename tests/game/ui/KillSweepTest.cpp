@@ -83,9 +83,8 @@ std::vector<std::string> Sweep(
     return broken;
 }
 
-// ---- A coin plot payment: Site4 of the first map (its tutorial gate open), 1500 coins, paid from 10000 ----
+// ---- A coin plot payment: Site4 of the first map, its authored price paid from 10000 coins ----
 
-constexpr int kPlotPrice = 1500;
 constexpr int kPlotBalance = 10000;
 
 struct Plot {
@@ -124,7 +123,8 @@ TEST(KillSweepTest, ACoinPlotPaymentKeepsCoinsPlusPaidPriceWhereverItIsKilled) {
         if (!plot.holder || !plot.trigger) return 10;
         store.KillAfterWrites(n);
         PayOnThePlot(ctx, scene, plot);
-        return plot.holder->IsUnlock() && DataManager::Currency() == kPlotBalance - kPlotPrice ? 0 : 11;
+        const int price = plot.holder->UnlockBuildingScriptable->DefaultUnlockAmount;
+        return plot.holder->IsUnlock() && DataManager::Currency() == kPlotBalance - price ? 0 : 11;
     };
     const auto check = [](platform::EngineContext& ctx, platform::KeyValueStore&) {
         PlayedScene scene{ctx};
@@ -133,6 +133,7 @@ TEST(KillSweepTest, ACoinPlotPaymentKeepsCoinsPlusPaidPriceWhereverItIsKilled) {
         const Plot plot = FindPlot();
         if (!plot.holder || !plot.trigger) return 20;
         const int remaining = plot.holder->UnlockBuildingScriptable->CurrentUnlockAmount();
+        const int kPlotPrice = plot.holder->UnlockBuildingScriptable->DefaultUnlockAmount;
         // Coins in hand plus coins paid onto the plot stay what the player had.
         if (DataManager::Currency() + (kPlotPrice - remaining) != kPlotBalance) {
             std::fprintf(stderr, "coins %d, remaining price %d\n", DataManager::Currency(), remaining);

@@ -117,9 +117,11 @@ protected:
         }
         scene.WalkTo(pad, 0.8f, 15, [&] { return DataManager::Currency() < before; });
         scene.Release();
-        for (int frame = 0; frame < 240 && !holder->IsUnlock(); ++frame) ctx.RunFrame();
+        // Stored unlocked with the last coin; the building shows once that coin has landed.
+        const auto built = [&] { return holder->BuildingAreaObj && holder->BuildingAreaObj->activeSelf(); };
+        for (int frame = 0; frame < 240 && !built(); ++frame) ctx.RunFrame();
         ctx.RunSeconds(0.3f);
-        return holder->IsUnlock();
+        return holder->IsUnlock() && built();
     }
 
     // Walks round to the building's entry (through the gap between the shops and along the front of the town)
