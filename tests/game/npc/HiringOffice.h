@@ -17,6 +17,7 @@ inline void PrepareOffice() {
     platform::Prefs::SetInt("unlockBuildingKey103", 1);
     platform::Prefs::SetString("isTutoCompletionKey",
                                "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[true,true,true,true,true]}");
+    platform::Prefs::SetInt("townTutorialCompletedKeyHire", 1);  // its walkthrough done too
 }
 
 inline HireInteract* OfficeEntry() {
