@@ -33,6 +33,7 @@ public:
     void OnHireButtonTap();
     void OnRewardedButtonTap();
     void RewardedSuccess();
+    void RefreshButtons() override { SetUI(); }
     // Whether no further helper can join.
     static bool IsTeamFull();
 
