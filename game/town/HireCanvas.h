@@ -34,7 +34,6 @@ public:
     void OnHireButtonTap();
     void OnRewardedButtonTap();
     void RewardedSuccess();
-    void RefreshButtons() override { SetUI(); }
     // Whether no further helper can join.
     static bool IsTeamFull();
 
