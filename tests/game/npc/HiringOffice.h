@@ -6,15 +6,18 @@
 #include "game/town/HireCanvas.h"
 #include "game/town/HireInteract.h"
 #include "game/town/UITown.h"
+#include "game/ui/TutorialManager.h"
 #include "platform/core/GameObject.h"
 #include "tests/support/PlayedScene.h"
 
 namespace dunmere::helpertest {
 
 // The stored values the hiring tests start from: the office built and the tutorial done (no camera fly-over
-// takes the steering).
+// takes the steering, no walkthrough of the hiring screen locks its buttons).
 inline void PrepareOffice() {
     platform::Prefs::SetInt("unlockBuildingKey103", 1);
+    platform::Prefs::SetInt(TutorialManager::TownTutorialCompletedKey + TutorialManager::StepName(TutorialType::Hire),
+                            1);
     platform::Prefs::SetString("isTutoCompletionKey",
                                "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[true,true,true,true,true]}");
     platform::Prefs::SetInt("townTutorialCompletedKeyHire", 1);  // its walkthrough done too
