@@ -232,8 +232,7 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
         const bool shotDue = !o.screenshots.empty() && frameTime + 1e-9 >= nextShot;
         const bool videoDue = video.isOpen() && frameTime + 1e-9 >= nextVideoFrame;
         // Off screen, only the frames that are saved are drawn.
-        if (frontEnd && offscreen)
-            frontEnd->SetDrawing(shotDue || videoDue || (!o.screenshot.empty() && lastFrame()));
+        if (frontEnd && offscreen) frontEnd->SetDrawing(shotDue || videoDue || (!o.screenshot.empty() && lastFrame()));
         ctx.RunFrame();
         if (platform::Application::quitRequested()) break;
         if (player && o.untilMap && player->mapSeen() >= *o.untilMap) {

@@ -25,8 +25,10 @@ EngineContext::EngineContext(Options options)
 }
 
 EngineContext::~EngineContext() {
-    // Objects first (their OnDestroy may still use modules), then routines, then modules newest first.
-    scene_.reset();
+    // Objects first (their OnDestroy may still use modules), then routines, then modules newest first. The scene
+    // stays reachable while its objects go: an OnDisable may still ask it to destroy something.
+    delete scene_.get();
+    (void)scene_.release();
     routines_.reset();
     while (!owned_.empty()) {
         modules_.erase(owned_.back().first);

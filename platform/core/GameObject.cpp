@@ -92,16 +92,20 @@ bool GameObject::SendMessage(std::string_view message, std::string_view argument
     return handled;
 }
 
-// An OnDisable that destroys another object while the context's scene is being torn down finds no scene: that
-// object is going with the scene anyway.
 void Destroy(Object* object, float delay) {
-    EngineContext& ctx = EngineContext::Current();
-    if (object && ctx.hasScene()) ctx.scene().Destroy(object, delay);
+    if (!object) return;
+    // The object's own scene: while a context tears its scene down (OnDisable of the last objects), the context
+    // no longer hands one out.
+    if (auto* go = dynamic_cast<GameObject*>(object))
+        go->scene().Destroy(object, delay);
+    else if (auto* c = dynamic_cast<Component*>(object))
+        c->gameObject().scene().Destroy(object, delay);
+    else
+        EngineContext::Current().scene().Destroy(object, delay);
 }
 
 void DestroyImmediate(Object* object) {
-    EngineContext& ctx = EngineContext::Current();
-    if (object && ctx.hasScene()) ctx.scene().DestroyImmediate(object);
+    if (object) EngineContext::Current().scene().DestroyImmediate(object);
 }
 
 void KeepAcrossLoads(GameObject& object) { object.scene().MarkDontDestroyOnLoad(object); }

@@ -28,6 +28,16 @@ using Halvane::HyperCasual::CrossPromoAds;
 using Halvane::HyperCasual::FirebaseRemoteConfig;
 using Halvane::HyperCasual::QXSDK;
 
+// A cross-promotion ad whose display succeeds at once (no web view in these tests).
+template <class Kind>
+class FacadeShownAtOnce : public Kind {
+public:
+    using Kind::Kind;
+
+protected:
+    void Display() override { this->OnShown(true); }
+};
+
 class KitFacadeWorld {
 public:
     explicit KitFacadeWorld(nlohmann::json remote) {
@@ -35,8 +45,8 @@ public:
         CrossPromoAds::SetSource([this](cp::AdUnit unit) -> std::shared_ptr<cp::IAd> {
             if (!adAvailable) return nullptr;
             std::shared_ptr<cp::CrossPromoAd> ad;
-            if (unit == cp::AdUnit::Interstitial) ad = std::make_shared<cp::Interstitial>("i");
-            if (unit == cp::AdUnit::Rewarded) ad = std::make_shared<cp::Rewarded>("r");
+            if (unit == cp::AdUnit::Interstitial) ad = std::make_shared<FacadeShownAtOnce<cp::Interstitial>>("i");
+            if (unit == cp::AdUnit::Rewarded) ad = std::make_shared<FacadeShownAtOnce<cp::Rewarded>>("r");
             if (ad) subs += ad->Shown.Add([this, ad] { onScreen = ad; });
             return ad;
         });
@@ -72,9 +82,9 @@ TEST(KitAdRequestsTest, InterstitialChecksRunInOrderAndCountOnlyWhenTheEarlierOn
     struct Case {
         const char* name;
         nlohmann::json remote;
-        std::vector<bool> ready;   // per request: an interstitial is ready
-        std::vector<bool> shown;   // per request: it was shown
-        bool timeMet = true;       // the first interstitial's time has come
+        std::vector<bool> ready;  // per request: an interstitial is ready
+        std::vector<bool> shown;  // per request: it was shown
+        bool timeMet = true;      // the first interstitial's time has come
     };
     const Case cases[] = {
         {"frequency 3, AND, time met; a request with nothing ready does not count",
@@ -82,7 +92,8 @@ TEST(KitAdRequestsTest, InterstitialChecksRunInOrderAndCountOnlyWhenTheEarlierOn
          {true, true, false, true, true, true, true},
          {false, false, false, true, false, false, true}},
         {"OR, frequency 2, interval not met",
-         {{"INTERSTITIAL_AD_FREQUENCY_INTERVAL", "2"}, {"INTERSTITIAL_AD_INTERVAL_DEPENDENCY", " or "},
+         {{"INTERSTITIAL_AD_FREQUENCY_INTERVAL", "2"},
+          {"INTERSTITIAL_AD_INTERVAL_DEPENDENCY", " or "},
           {"INTERSTITIAL_AD_TIME_INTERVAL", "100000"}},
          {true, true, true, true},
          {false, true, false, true},

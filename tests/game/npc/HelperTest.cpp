@@ -101,7 +101,8 @@ private:
 class HireScreenTest : public ::testing::Test {
 protected:
     HireScreenTest() {
-        ctx.Set<platform::KeyValueStore>(std::make_unique<platform::KeyValueStore>(std::make_unique<CommitLog>(commits)));
+        ctx.Set<platform::KeyValueStore>(
+            std::make_unique<platform::KeyValueStore>(std::make_unique<CommitLog>(commits)));
         SDKWrapper::SetBackend(ads);
     }
 

@@ -41,7 +41,7 @@ protected:
     PlayedScene scene{ctx};
 };
 
-TEST_F(HudTest, ACoinIconFliesFromTheWorldToTheCounterAndPaysTheTouristIncomeOnArrival) {
+TEST_F(HudTest, ACoinIconFliesFromTheWorldToTheCounterAndTheTouristIncomeIsPaidWhenCollected) {
     Prefs::SetInt("coinLevelKey0", 3);  // 2 x 2 x 3
     Load(100);
     ASSERT_EQ(ui().CoinIncome(), 12);
@@ -63,8 +63,9 @@ TEST_F(HudTest, ACoinIconFliesFromTheWorldToTheCounterAndPaysTheTouristIncomeOnA
     EXPECT_NEAR(icon->transform().position().x, screen.x, 1e-2f);
     EXPECT_NEAR(icon->transform().position().y, screen.y, 1e-2f);
 
+    // Paid as it is collected: a kill during the flight keeps the coin.
+    EXPECT_EQ(DataManager::Currency(), 112);
     ctx.RunSeconds(0.2f);
-    EXPECT_EQ(DataManager::Currency(), 100);
     const float left = Vector3::Distance(icon->transform().position(), counter);
     EXPECT_GT(left, 1);
     EXPECT_LT(left, Vector3::Distance({screen.x, screen.y, 0}, counter));
