@@ -75,9 +75,9 @@ TEST(KitAdsPlaythroughTest, TheVipPlotUnlocksWithARewardedVideoInTheShippedGame)
     std::vector<std::string> vip;
     for (const auto& row : rows)
         if (row.ends_with(":vip")) vip.push_back(row);
-    const std::vector<std::string> expected = {"mediation:show:vip", "firebase:ad:vip", "firebase:ad_video:vip",
-                                               "firebase:ad_impression:vip", "mediation:rewardReceived:vip",
-                                               "mediation:hidden:vip"};
+    const std::vector<std::string> expected = {"mediation:show:vip",           "firebase:ad:vip",
+                                               "firebase:ad_video:vip",        "firebase:ad_impression:vip",
+                                               "mediation:rewardReceived:vip", "mediation:hidden:vip"};
     EXPECT_EQ(vip, expected);
     EXPECT_NE(std::find(rows.begin(), rows.end(), "firebase:ad_fill"), rows.end());
 }
