@@ -87,7 +87,9 @@ void QXSDK::StartQXSDK() {
 void QXSDK::StartUp() {
     // Nothing goes to analytics before the player has answered the analytics consent: what is raised earlier
     // (this start-up's "no_tablet", the game's first progression event) waits and goes out once it is granted.
-    if (StatusOf(ConsentType::Analytics) == ConsentStatus::Unknown) {
+    // Only where a consent flow runs (the service host is up or starting): a build without one never answers.
+    const bool consentFlow = Tessaril::Core::IsInitialized() || Tessaril::Core::IsInitializing();
+    if (consentFlow && StatusOf(ConsentType::Analytics) == ConsentStatus::Unknown) {
         platform::SandboxFirebase::HoldUntilConsent();
         platform::GameAnalytics::HoldUntilConsent();
     }
