@@ -25,6 +25,7 @@
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/sdk/GameAnalytics.h"
 #include "platform/sdk/SandboxCrashlytics.h"
 #include "platform/sdk/SandboxDevice.h"
 #include "platform/sdk/SandboxFacebook.h"
@@ -84,6 +85,12 @@ void QXSDK::StartQXSDK() {
 }
 
 void QXSDK::StartUp() {
+    // Nothing goes to analytics before the player has answered the analytics consent: what is raised earlier
+    // (this start-up's "no_tablet", the game's first progression event) waits and goes out once it is granted.
+    if (StatusOf(ConsentType::Analytics) == ConsentStatus::Unknown) {
+        platform::SandboxFirebase::HoldUntilConsent();
+        platform::GameAnalytics::HoldUntilConsent();
+    }
     LoadConfiguration();
     CreateConversionValueReporter();
     interstitialMechanism_ = &AddChild<InterstitialMechanism>(gameObject(), InterstitialMechanism::ObjectName);
@@ -236,6 +243,7 @@ void QXSDK::InitAppsFlyer() {
 
 void QXSDK::ApplyFirebaseConsent(bool granted) {
     platform::SandboxFirebase::SetAnalyticsConsent(granted);
+    platform::GameAnalytics::SetConsent(granted);
     platform::SandboxCrashlytics::SetCrashlyticsCollectionEnabled(granted);
 }
 

@@ -25,6 +25,24 @@ float Flat(Vector3 a, Vector3 b) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
+// Whether the segment a-b on the ground crosses the rectangle [lo, hi] (Liang-Barsky on x and z).
+bool Crosses(Vector3 a, Vector3 b, Vector2 lo, Vector2 hi) {
+    float t0 = 0, t1 = 1;
+    const float d[2] = {b.x - a.x, b.z - a.z}, p[2] = {a.x, a.z}, l[2] = {lo.x, lo.y}, h[2] = {hi.x, hi.y};
+    for (int i = 0; i < 2; ++i) {
+        if (std::abs(d[i]) < 1e-6f) {
+            if (p[i] < l[i] || p[i] > h[i]) return false;
+            continue;
+        }
+        float ta = (l[i] - p[i]) / d[i], tb = (h[i] - p[i]) / d[i];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
 int MapOf(Vector3 p) { return static_cast<int>(std::floor((p.x + kMapSpacing / 2) / kMapSpacing)); }
 
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
@@ -65,6 +83,12 @@ void Autoplay::Think(platform::InputFrame&) {
             mapSeen_ = map;
         }
     }
+    // Built sites stand in the way (their fence posts mark them): walks go round them.
+    obstacles_.clear();
+    for (const SeenThing* sw : s.Things("Built/PostSW"))
+        if (const SeenThing* ne = s.Thing(sw->path.substr(0, sw->path.size() - 2) + "NE"))
+            obstacles_.push_back({Vector2{sw->position.x - 1.0f, sw->position.z - 1.0f},
+                                  Vector2{ne->position.x + 1.0f, ne->position.z + 1.0f}});
     const SeenWidget* coins = s.Widget("CoinCounter/Amount");
     const SeenWidget* artifacts = s.Widget("ArtifactCounter/Amount");
     coins_ = coins ? std::max(0.0, ReadAmount(coins->text)) : 0;
@@ -75,11 +99,12 @@ void Autoplay::Think(platform::InputFrame&) {
                      s.time, player_.x, player_.z, mapSeen_, coins_, artifacts_, decision_.c_str());
     }
 
-    static constexpr Goal kGoals[] = {&Autoplay::AnswerPopup, &Autoplay::CloseAd,     &Autoplay::TapToPlay,
-                                      &Autoplay::FollowHand,  &Autoplay::EndOfDig,    &Autoplay::TownScreen,
-                                      &Autoplay::DigSite,     &Autoplay::CrossBridge, &Autoplay::Sell,
-                                      &Autoplay::FollowArrow, &Autoplay::EnterSite,   &Autoplay::PayForPlot,
-                                      &Autoplay::BuyUpgrades, &Autoplay::PickUpCoins, &Autoplay::Wander};
+    // In order of priority: the first goal with something to do in this sight acts.
+    static constexpr Goal kGoals[] = {
+        &Autoplay::AnswerPopup, &Autoplay::CloseAd,     &Autoplay::TapToPlay,   &Autoplay::FollowHand,
+        &Autoplay::EndOfDig,    &Autoplay::TownScreen,  &Autoplay::DigSite,     &Autoplay::CrossBridge,
+        &Autoplay::Sell,        &Autoplay::FollowArrow, &Autoplay::EnterSite,   &Autoplay::UnlockByVideo,
+        &Autoplay::PayForPlot,  &Autoplay::BuyUpgrades, &Autoplay::PickUpCoins, &Autoplay::Wander};
     for (Goal goal : kGoals)
         if ((this->*goal)(s)) return;
     stick_.reset();
@@ -315,6 +340,22 @@ bool Autoplay::EnterSite(const Sight& s) {
     return true;
 }
 
+bool Autoplay::UnlockByVideo(const Sight& s) {
+    if (!playerSeen_) return false;
+    // A VIP plot opens for a watched video: stand on it until the bar fills, then watch the ad to its end.
+
+    for (const SeenThing& sign : s.signs) {
+        if (!Contains(sign.text, "VIP") || MapOf(sign.position) != MapOf(player_)) continue;
+        const std::string holder = HolderOf(sign.path);
+        const SeenThing* pad = s.Thing(holder + "/LockedPlot/Pad");
+        if (!pad || Busy(holder)) continue;
+        Decide("unlock the VIP plot " + holder + " with a video");
+        Arrive(holder, pad->position, 0.8f, 4.0);
+        return true;
+    }
+    return false;
+}
+
 bool Autoplay::PayForPlot(const Sight& s) {
     if (!playerSeen_ || coins_ <= 0) return false;
     // Sites first, they lead to the bridge: put the coins into the cheapest locked site of this map (a part paid
@@ -412,8 +453,15 @@ bool Autoplay::Arrive(const std::string& holder, Vector3 pad, float reach, doubl
 bool Autoplay::WalkTo(Vector3 target, float reach) {
     Vector3 to = target - player_;
     to.y = 0;
+    bool detouring = false;
+    if (to.magnitude() > reach) {
+        const Vector3 corner = Detour(target);
+        detouring = Flat(corner, target) > 0.01f;
+        to = corner - player_;
+        to.y = 0;
+    }
     const double now = sight_.time;
-    if (to.magnitude() <= reach) {
+    if (!detouring && to.magnitude() <= reach) {
         stick_.reset();
         lastProgress_ = now;
         return true;
@@ -439,6 +487,30 @@ bool Autoplay::WalkTo(Vector3 target, float reach) {
     const float speed = std::clamp(to.magnitude() / 1.0f, 0.35f, 1.0f);
     stick_ = stick.normalized() * speed;
     return false;
+}
+
+Vector3 Autoplay::Detour(Vector3 target) const {
+    const auto inside = [](Vector3 p, const Obstacle& o) {
+        return p.x > o.lo.x && p.x < o.hi.x && p.z > o.lo.y && p.z < o.hi.y;
+    };
+    for (const Obstacle& o : obstacles_) {
+        if (inside(player_, o) || inside(target, o) || !Crosses(player_, target, o.lo, o.hi)) continue;
+        // Round the nearer side: the corner (a little out) that makes the shorter way and is reachable straight.
+        Vector3 best = target;
+        float bestLength = std::numeric_limits<float>::max();
+        for (float x : {o.lo.x - 1.5f, o.hi.x + 1.5f})
+            for (float z : {o.lo.y - 1.5f, o.hi.y + 1.5f}) {
+                const Vector3 corner{x, player_.y, z};
+                if (Crosses(player_, corner, o.lo, o.hi) || Flat(corner, player_) < 0.8f) continue;
+                const float length = Flat(player_, corner) + Flat(corner, target);
+                if (length < bestLength) {
+                    bestLength = length;
+                    best = corner;
+                }
+            }
+        return best;
+    }
+    return target;
 }
 
 void Autoplay::Decide(const std::string& decision) {

@@ -52,6 +52,7 @@ private:
     bool BuyUpgrades(const Sight& s);
     bool EnterSite(const Sight& s);
     bool CrossBridge(const Sight& s);
+    bool UnlockByVideo(const Sight& s);
     bool PayForPlot(const Sight& s);
     bool PickUpCoins(const Sight& s);
     bool Wander(const Sight& s);
@@ -63,6 +64,8 @@ private:
     bool WalkTo(platform::Vector3 target, float reach);
     // Walks onto the pad of `holder` and stands there; after `patience` seconds there the holder rests a while.
     bool Arrive(const std::string& holder, platform::Vector3 pad, float reach, double patience);
+    // A corner to walk to first when a built site stands between the character and `target`.
+    platform::Vector3 Detour(platform::Vector3 target) const;
     void Decide(const std::string& decision);
     bool Busy(const std::string& key) const;  // a target given up or just used, for a while
     void Rest(const std::string& key, double seconds);
@@ -93,6 +96,10 @@ private:
     // Remembered from the upgrade screen: the cheapest price seen there (0: nothing known).
     double cheapestUpgrade_ = 0;
     uint32_t random_;
+    struct Obstacle {
+        platform::Vector2 lo, hi;  // x and z
+    };
+    std::vector<Obstacle> obstacles_;
 };
 
 }  // namespace dunmere::autoplay

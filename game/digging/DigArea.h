@@ -26,7 +26,7 @@ public:
     static constexpr const char* DigPlayerPrefKey = "DigArea";
     static constexpr int DigLayer = 8;  // object layer of cubes and floors, left out of the world's surface
     // Bounds of an authored grid: every cube is an object, so an absurd grid would exhaust memory or time.
-    static constexpr int MaxGridExtent = 99;     // per axis: at most 100 cubes along it
+    static constexpr int MaxGridExtent = 255;    // per axis: at most 256 cubes along it
     static constexpr int64_t MaxCubes = 100000;  // in the whole grid
     static constexpr float MaxCubeSize = 100;    // world units
 

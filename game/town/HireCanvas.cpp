@@ -99,8 +99,8 @@ void HireCanvas::Hire(int price) {
         // Level, count and coins are one commit, made before anything shows the hire: the coins are written
         // here and their event raised only once the commit is made.
         platform::Prefs::Batch hire;
-        data->SetLevel(data->Level() + 1);
-        DataManager::SetHelperAmount(DataManager::HelperAmount() + 1);
+        data->SetLevel(SaturatingAdd(data->Level(), 1));
+        DataManager::SetHelperAmount(SaturatingAdd(DataManager::HelperAmount(), 1));
         if (price != 0) platform::Prefs::SetInt(PlayerPrefKeys::Currency, DataManager::Currency() - price);
     }
     helpers->SpawnHelper();

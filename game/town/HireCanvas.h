@@ -28,6 +28,7 @@ public:
     dunmere::TownType GetTownType() const override { return dunmere::TownType::Hire; }
 
     void SetUI();
+    void RefreshButtons() override { SetUI(); }
     void SetProgressBar();
     // Pays the price and hires; nothing when unaffordable or when four helpers walk.
     void OnHireButtonTap();

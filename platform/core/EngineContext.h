@@ -58,6 +58,8 @@ public:
     void SetHeadless(bool headless) { options_.headless = headless; }
     TimeState& time() { return time_; }
     Scene& scene() { return *scene_; }
+    // False while the context tears its scene down (objects destroyed then go with the scene).
+    bool hasScene() const { return scene_ != nullptr; }
     RoutineScheduler& routines() { return *routines_; }
     RandomGenerator& random() { return random_; }
 

@@ -105,7 +105,8 @@ void Destroy(Object* object, float delay) {
 }
 
 void DestroyImmediate(Object* object) {
-    if (object) EngineContext::Current().scene().DestroyImmediate(object);
+    EngineContext& ctx = EngineContext::Current();
+    if (object && ctx.hasScene()) ctx.scene().DestroyImmediate(object);
 }
 
 void KeepAcrossLoads(GameObject& object) { object.scene().MarkDontDestroyOnLoad(object); }

@@ -12,6 +12,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace platform {
 
@@ -34,10 +38,17 @@ public:
     static bool IsValidDesignId(std::string_view eventId);
 
     // Per-context state.
+    // Until the player's analytics consent is answered, events wait (in order) instead of being sent; granted
+    // sends them, denied drops them. Only a build that asks for consent holds (the publisher kit does).
+    static void HoldUntilConsent();
+    static void SetConsent(bool granted);
+
     struct State {
         bool initialized = false;
         bool failed = false;
         bool verbose = false;
+        bool holding = false;
+        std::vector<std::pair<std::string, nlohmann::json>> held;
     };
 };
 

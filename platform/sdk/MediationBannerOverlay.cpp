@@ -13,7 +13,6 @@ namespace platform {
 namespace {
 
 constexpr Color kBannerStrip{0.97f, 0.95f, 0.88f, 1.0f};
-constexpr Color kBannerEdge{0.55f, 0.42f, 0.25f, 1.0f};
 constexpr Color kBannerBadge{0.95f, 0.75f, 0.20f, 1.0f};
 constexpr Color kBannerInk{0.18f, 0.14f, 0.10f, 1.0f};
 
@@ -60,12 +59,6 @@ void MediationBannerOverlay::Build(const std::string& adUnitId, const std::strin
     body.AddComponent<Image>().SetColor(kBannerStrip);
     clicks_ +=
         body.AddComponent<Button>().onClick.Add([adUnitId] { SandboxMediation::Instance().ClickBanner(adUnitId); });
-
-    GameObject& edge = GameObject::Create("Edge", &body.transform());
-    auto& edgeRect = Stretch(edge, {0, 1}, {1, 1});
-    edgeRect.SetSizeDelta({0, 6});
-    edge.AddComponent<Image>().SetColor(kBannerEdge);
-    edge.GetComponent<Image>()->SetRaycastTarget(false);
 
     GameObject& badge = GameObject::Create("Badge", &body.transform());
     auto& badgeRect = badge.AddComponent<RectTransform>();

@@ -107,12 +107,21 @@ std::string SandboxAttribution::getAppsFlyerId() const {
     static constexpr const char* kDeviceIdKey = "appsflyer_device_id";
     std::string id = Prefs::GetString(kDeviceIdKey);
     if (!id.empty()) return id;
-    // The SDK's form: install time in milliseconds, a dash, a random number.
-    const auto ms =
+    // The SDK's form: install time in milliseconds, a dash, a random number. A headless run is reproducible from
+    // its seed, so there the install is the simulated clock's start and the number comes from the seed.
+    int64_t ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
-    std::random_device device;
-    const uint64_t random = (static_cast<uint64_t>(device()) << 32 | device()) % 10000000000000000000ull;
+    uint64_t random = 0;
+    const EngineContext* ctx = EngineContext::TryCurrent();
+    if (ctx && ctx->options().headless) {
+        ms = 1'700'000'000'000;
+        std::mt19937_64 seeded(ctx->options().seed);
+        random = seeded() % 10000000000000000000ull;
+    } else {
+        std::random_device device;
+        random = (static_cast<uint64_t>(device()) << 32 | device()) % 10000000000000000000ull;
+    }
     id = std::to_string(ms) + "-" + std::to_string(random);
     Prefs::SetString(kDeviceIdKey, id);
     return id;

@@ -1,5 +1,8 @@
 #include "platform/sdk/SandboxFirebase.h"
 
+#include <utility>
+#include <vector>
+
 #include <map>
 #include <random>
 
@@ -24,6 +27,8 @@ constexpr std::size_t kMaxUserPropertyValueLength = 36;
 
 struct FirebaseState {
     SandboxFirebase::Consent consent = SandboxFirebase::Consent::Unknown;
+    bool holding = false;
+    std::vector<std::pair<std::string, nlohmann::json>> held;  // events waiting for the consent answer
     std::map<std::string, std::string, std::less<>> userProperties;
     std::string appInstanceId;
     int tokenRequests = 0;
@@ -96,8 +101,18 @@ bool SandboxFirebase::LogEvent(std::string_view name, const nlohmann::json& para
             }
         }
     }
-    Recorder().Record(kSink, name, {{"params", params}, {"consent", ConsentName(State().consent)}});
+    FirebaseState& state = State();
+    if (state.holding) {
+        state.held.emplace_back(std::string(name), std::move(params));
+        return true;
+    }
+    Recorder().Record(kSink, name, {{"params", params}, {"consent", ConsentName(state.consent)}});
     return true;
+}
+
+void SandboxFirebase::HoldUntilConsent() {
+    FirebaseState& state = State();
+    if (state.consent == Consent::Unknown) state.holding = true;
 }
 
 bool SandboxFirebase::LogEventOnce(std::string_view name) {
@@ -130,8 +145,21 @@ std::string SandboxFirebase::UserProperty(std::string_view name) {
 }
 
 void SandboxFirebase::SetAnalyticsConsent(bool granted) {
-    State().consent = granted ? Consent::Granted : Consent::Withheld;
+    FirebaseState& state = State();
+    state.consent = granted ? Consent::Granted : Consent::Withheld;
     Recorder().Record(kSink, "setConsent", {{"analytics_storage", granted ? "granted" : "denied"}});
+    if (!state.holding) return;
+    state.holding = false;
+    auto held = std::move(state.held);
+    state.held.clear();
+    if (!granted) {
+        if (!held.empty())
+            Debug::Log("Firebase: analytics consent denied; " + std::to_string(held.size()) +
+                       " waiting event(s) dropped");
+        return;
+    }
+    for (const auto& [name, params] : held)
+        Recorder().Record(kSink, name, {{"params", params}, {"consent", ConsentName(state.consent)}});
 }
 
 SandboxFirebase::Consent SandboxFirebase::AnalyticsConsent() { return State().consent; }

@@ -32,7 +32,10 @@ public:
     // Sends `name` only the first time on this installation; whether it was sent now.
     static bool LogEventOnce(std::string_view name);
     static bool SetUserProperty(std::string_view name, std::string_view value);
+    // Granted sends the events held until now, in order; withheld drops them.
     static void SetAnalyticsConsent(bool granted);
+    // From now until the consent is set, events wait instead of being sent (a build that asks for consent).
+    static void HoldUntilConsent();
     static Consent AnalyticsConsent();
     // The current value of a user property ("" when not set).
     static std::string UserProperty(std::string_view name);

@@ -42,6 +42,16 @@ public:
 
 // One engine context with the mechanisms on their own, the remote values delivered and cross-promotion ads
 // handed out while `crossPromoAvailable` says so.
+// A cross-promotion ad whose display succeeds at once (no web view in these tests).
+template <class Kind>
+class DisplayedAtOnce : public Kind {
+public:
+    using Kind::Kind;
+
+protected:
+    void Display() override { this->OnShown(true); }
+};
+
 class PacingWorld {
 public:
     explicit PacingWorld(nlohmann::json remote) {
@@ -53,9 +63,9 @@ public:
             if (!crossPromoAvailable) return nullptr;
             const std::string name = "cp" + std::to_string(++handedOut);
             std::shared_ptr<cp::CrossPromoAd> ad;
-            if (unit == cp::AdUnit::Interstitial) ad = std::make_shared<cp::Interstitial>(name);
-            if (unit == cp::AdUnit::Rewarded) ad = std::make_shared<cp::Rewarded>(name);
-            if (unit == cp::AdUnit::Banner) ad = std::make_shared<cp::Banner>(name);
+            if (unit == cp::AdUnit::Interstitial) ad = std::make_shared<DisplayedAtOnce<cp::Interstitial>>(name);
+            if (unit == cp::AdUnit::Rewarded) ad = std::make_shared<DisplayedAtOnce<cp::Rewarded>>(name);
+            if (unit == cp::AdUnit::Banner) ad = std::make_shared<DisplayedAtOnce<cp::Banner>>(name);
             ads.push_back(ad);
             subs += ad->Shown.Add([this, name] { log.push_back(name); });
             return ad;

@@ -28,6 +28,16 @@ using Halvane::HyperCasual::CrossPromoAds;
 using Halvane::HyperCasual::FirebaseRemoteConfig;
 using Halvane::HyperCasual::QXSDK;
 
+// A cross-promotion ad whose display succeeds at once (no web view in these tests).
+template <class Kind>
+class FacadeShownAtOnce : public Kind {
+public:
+    using Kind::Kind;
+
+protected:
+    void Display() override { this->OnShown(true); }
+};
+
 class KitFacadeWorld {
 public:
     explicit KitFacadeWorld(nlohmann::json remote) {
@@ -35,8 +45,8 @@ public:
         CrossPromoAds::SetSource([this](cp::AdUnit unit) -> std::shared_ptr<cp::IAd> {
             if (!adAvailable) return nullptr;
             std::shared_ptr<cp::CrossPromoAd> ad;
-            if (unit == cp::AdUnit::Interstitial) ad = std::make_shared<cp::Interstitial>("i");
-            if (unit == cp::AdUnit::Rewarded) ad = std::make_shared<cp::Rewarded>("r");
+            if (unit == cp::AdUnit::Interstitial) ad = std::make_shared<FacadeShownAtOnce<cp::Interstitial>>("i");
+            if (unit == cp::AdUnit::Rewarded) ad = std::make_shared<FacadeShownAtOnce<cp::Rewarded>>("r");
             if (ad) subs += ad->Shown.Add([this, ad] { onScreen = ad; });
             return ad;
         });

@@ -149,4 +149,40 @@ TEST(HelperGameSceneTest, TwoHiredHelpersDigASiteWithThePlayerAndLeaveItWithTheP
     }
 }
 
+// The end-of-dig screen leaves a site through the player's own tool: a site whose last cubes a helper dug must be
+// left as any other.
+TEST(HelperGameSceneTest, ASiteAHelperFinishesEndsAndIsLeftAsAnyOther) {
+    platform::EngineContext ctx;
+    PlayedScene scene{ctx};
+    helpertest::PrepareOffice();
+    Prefs::SetInt("unlockBuildingKey" + std::to_string(kHelperSite), 1);
+    Prefs::SetInt("HelperAmountKey", 1);
+    scene.Load();
+    ctx.RunSeconds(0.5f);
+    ASSERT_TRUE(scene.EnterSite(kHelperSite));
+    ctx.RunFrames(2);
+    Helper& helper = *HelperManager::Instance()->CurrentHelperList.at(0);
+    ASSERT_TRUE(helper.IsDigging);
+    PlayerDigger& shovel = *helper.GetComponentInChildren<PlayerDigger>();
+    DigArea& area = *PlayedScene::SiteInfo(kHelperSite)->digArea();
+    while (!area.IsFinished()) {
+        const int layer = area.currentLevelIndex;
+        for (const auto& cube : area.DigLevels[static_cast<std::size_t>(layer)].Cubes)
+            if (area.currentLevelIndex == layer && cube->isAlive) shovel.DigCube(*cube, false);
+        ctx.RunFrame();
+    }
+    EXPECT_TRUE(scene.player().isMovementDisable);
+    EXPECT_EQ(Prefs::GetInt("digAreaCompletedKey" + std::to_string(kHelperSite)), 1);
+    EXPECT_FALSE(helper.IsDigging);
+    EXPECT_FALSE(helper.helperAnim->GetBool(Helper::DiggingParameter));
+
+    ctx.RunSeconds(2.1f);
+    scene.driver->Press("NoThanksButton");
+    ctx.RunSeconds(1.6f);
+    EXPECT_EQ(scene.player().toolType, PlayerToolType::None);
+    EXPECT_FALSE(scene.player().isMovementDisable);
+    EXPECT_LT(FlatDistance(scene.position(), PlayedScene::Entry(kHelperSite)->TPReturnPoint->position()), 1e-3f);
+    EXPECT_FALSE(helper.ShovelObj->activeSelf());
+}
+
 }  // namespace

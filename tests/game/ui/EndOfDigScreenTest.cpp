@@ -122,8 +122,8 @@ TEST_P(EndOfDigChoiceTest, PaysItsRewardAtOnceAndCountsTheBalanceUpUnderTwentyCo
     EXPECT_EQ(screen.currencyText->text(), LargeIntToString(c.balance));
     runTo(1.0);
     const std::string midway = screen.currencyText->text();
-    EXPECT_NE(midway, LargeIntToString(c.balance));
-    if (!c.reachesTheTop) {
+    if (!c.reachesTheTop) {  // at the top both ends read "2.1B"
+        EXPECT_NE(midway, LargeIntToString(c.balance));
         EXPECT_NE(midway, LargeIntToString(c.expected));
     }
     runTo(1.7);

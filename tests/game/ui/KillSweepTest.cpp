@@ -83,9 +83,9 @@ std::vector<std::string> Sweep(
     return broken;
 }
 
-// ---- A coin plot payment: Site4 of the first map, 6000 coins, paid from 10000 ----
+// ---- A coin plot payment: Site4 of the first map (its tutorial gate open), 1500 coins, paid from 10000 ----
 
-constexpr int kPlotPrice = 6000;
+constexpr int kPlotPrice = 1500;
 constexpr int kPlotBalance = 10000;
 
 struct Plot {
@@ -112,6 +112,7 @@ bool PayOnThePlot(platform::EngineContext& ctx, PlayedScene& scene, const Plot& 
 TEST(KillSweepTest, ACoinPlotPaymentKeepsCoinsPlusPaidPriceWhereverItIsKilled) {
     const auto prepare = [](platform::EngineContext&, platform::KeyValueStore& store) {
         for (int site = 0; site < 4; ++site) store.SetInt("unlockBuildingKey" + std::to_string(site), 1);
+        store.SetInt("isUnlockableAreaKey4", 1);
         store.SetInt("Currency", kPlotBalance);
         return 0;
     };

@@ -1,6 +1,6 @@
 // The first map's tutorial in the shipped scene, played through input only: the stick walks the character to
 // plots, sites and buildings, and presses land where the walkthrough's hand points. From a fresh install the steps
-// come in order (dig a site, sell, upgrade, then the hiring office), each arrow stands above its step's point and
+// come in order (dig a site, sell, upgrade, hire, souvenirs), each arrow stands above its step's point and
 // is the only one, a town screen's walkthrough locks every other button, and finishing a step stores it and opens
 // the next gate. A restart in the middle of any step resumes that step.
 #include <gtest/gtest.h>
@@ -100,14 +100,21 @@ protected:
         return true;
     }
 
-    // Walks onto the holder's locked plot and stands there until it is built.
+    // Walks onto the holder's locked plot and stands there until it is built. Plots beyond the first row of
+    // sites are reached along the open ground between the rows.
     bool Buy(const char* holderPath) {
         auto* holder = GameObject::Find(holderPath)->GetComponent<HolderAreaControl>();
         auto* trigger = holder->GetComponentInChildren<UnlockAreaCoinControl>();
         if (!trigger) return false;
         const Vector3 pad = trigger->transform().position();
         const int before = DataManager::Currency();
-        scene.WalkTo({pad.x, 0, -18}, 1.0f, 15);
+        if (pad.z > 5) {
+            scene.WalkTo({0, 0, -12}, 1.0f, 15);
+            scene.WalkTo({0, 0, 12}, 1.0f, 15);
+            scene.WalkTo({pad.x, 0, 12}, 1.0f, 15);
+        } else {
+            scene.WalkTo({pad.x, 0, -18}, 1.0f, 15);
+        }
         scene.WalkTo(pad, 0.8f, 15, [&] { return DataManager::Currency() < before; });
         scene.Release();
         for (int frame = 0; frame < 240 && !holder->IsUnlock(); ++frame) ctx.RunFrame();
@@ -200,8 +207,8 @@ TEST_F(TutorialPlaythroughTest, AFreshInstallWalksTheStepsInOrderAndEachOpensThe
     // Only the first site and nothing of the town is on sale.
     EXPECT_TRUE(GateOpen("World/Map0/Sites/Site0"));
     for (const char* gated :
-         {"World/Map0/Sites/Site1", "World/Map0/Sites/Site2", "World/Map0/Sites/Site3", "World/Town/Store",
-          "World/Town/UpgradeShop", "World/Town/HiringOffice", "World/Town/SouvenirShop"})
+         {"World/Map0/Sites/Site1", "World/Map0/Sites/Site2", "World/Map0/Sites/Site3", "World/Map0/Sites/Site4",
+          "World/Town/Store", "World/Town/UpgradeShop", "World/Town/HiringOffice", "World/Town/SouvenirShop"})
         EXPECT_FALSE(GateOpen(gated)) << gated;
 
     // Dig a site: the arrow rises over the first site and the camera flies to it while the player waits.
@@ -211,6 +218,8 @@ TEST_F(TutorialPlaythroughTest, AFreshInstallWalksTheStepsInOrderAndEachOpensThe
     ctx.RunSeconds(1.4f);
     EXPECT_FALSE(scene.player().isMovementDisable);
     ASSERT_TRUE(Buy("World/Map0/Sites/Site0"));
+    // The site's entry is built where its plot was: off it, and on again.
+    scene.WalkTo(PlayedScene::Entry(0)->TPReturnPoint->position() + Vector3{0, 0, -2}, 0.5f, 5);
     ASSERT_TRUE(scene.EnterSite(0));
     EXPECT_EQ(Arrows(), 0);
     EXPECT_TRUE(StoredDone(TutorialType::DigArea));  // stored at the entry, not only kept in memory
@@ -244,12 +253,35 @@ TEST_F(TutorialPlaythroughTest, AFreshInstallWalksTheStepsInOrderAndEachOpensThe
 
     // Hire: a second finished site puts the hiring office on sale with its arrow.
     ASSERT_TRUE(Buy("World/Map0/Sites/Site1")) << DataManager::Currency() << " coins";
+    scene.WalkTo(PlayedScene::Entry(1)->TPReturnPoint->position() + Vector3{0, 0, -2}, 0.5f, 5);
     ASSERT_TRUE(DigOut(1));
     ctx.RunSeconds(1.2f);
     ExpectArrow(TutorialType::Hire);
     EXPECT_TRUE(GateOpen("World/Town/HiringOffice"));
     EXPECT_FALSE(GateOpen("World/Map0/Sites/Site2"));
     RecordProperty("coinsAtHire", std::to_string(DataManager::Currency()));
+    ctx.RunSeconds(1.4f);
+    ASSERT_TRUE(Buy("World/Town/HiringOffice"));
+    WalkThrough(TownType::Hire);
+    EXPECT_EQ(DataManager::HelperAmount(), 1);  // the pressed hire button really hired
+    EXPECT_EQ(Arrows(), 0);
+    EXPECT_TRUE(GateOpen("World/Map0/Sites/Site2"));
+
+    // Souvenirs: a third finished site puts the souvenir shop on sale; its walkthrough opens the last sites.
+    ASSERT_TRUE(Buy("World/Map0/Sites/Site2")) << DataManager::Currency() << " coins";
+    scene.WalkTo(PlayedScene::Entry(2)->TPReturnPoint->position() + Vector3{0, 0, -2}, 0.5f, 5);
+    ASSERT_TRUE(DigOut(2));
+    ctx.RunSeconds(1.2f);
+    ExpectArrow(TutorialType::Souveiner);
+    EXPECT_TRUE(GateOpen("World/Town/SouvenirShop"));
+    ctx.RunSeconds(1.4f);
+    ASSERT_TRUE(Buy("World/Town/SouvenirShop")) << DataManager::Currency() << " coins";
+    WalkThrough(TownType::Souveiner);
+    EXPECT_EQ(Stored(), std::vector<bool>(5, true));
+    EXPECT_EQ(Arrows(), 0);
+    EXPECT_TRUE(GateOpen("World/Map0/Sites/Site3"));
+    EXPECT_TRUE(GateOpen("World/Map0/Sites/Site4"));
+    RecordProperty("coinsAfterTutorial", std::to_string(DataManager::Currency()));
 }
 
 // Where a restart lands in the middle of each step, and what the next launch shows.
@@ -266,7 +298,7 @@ TEST_F(TutorialPlaythroughTest, ARestartInTheMiddleOfAStepResumesThatStep) {
         {TutorialType::DigArea, {false, false, false, false, false}, 0, {}, std::nullopt},
         {TutorialType::Sell, {false, false, false, false, true}, 1, {0, 100}, TownType::Store},
         {TutorialType::Upgrade, {true, false, false, false, true}, 1, {0, 100, 101}, TownType::Upgrade},
-        {TutorialType::Hire, {true, true, false, false, true}, 2, {0, 1, 100, 101}, std::nullopt},
+        {TutorialType::Hire, {true, true, false, false, true}, 2, {0, 1, 100, 101, 103}, TownType::Hire},
         {TutorialType::Souveiner,
          {true, true, false, true, true},
          3,

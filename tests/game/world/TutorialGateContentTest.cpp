@@ -35,6 +35,7 @@ const Gate kGates[] = {
     {"World/Map0/Sites/Site1", TutorialType::Upgrade, false, {}},
     {"World/Map0/Sites/Site2", TutorialType::Hire, false, {}},
     {"World/Map0/Sites/Site3", TutorialType::Souveiner, false, {}},
+    {"World/Map0/Sites/Site4", TutorialType::Souveiner, false, {}},
     {"World/Town/Store", TutorialType::Sell, true, TownType::Store},
     {"World/Town/UpgradeShop", TutorialType::Upgrade, true, TownType::Upgrade},
     {"World/Town/HiringOffice", TutorialType::Hire, true, TownType::Hire},
@@ -109,7 +110,7 @@ TEST_F(TutorialGateContentTest, EachGateWaitsForItsStepAndOnlyThatStepOpensIt) {
             if (other.step == gate.step) continue;
             EXPECT_FALSE(Shown(other.holder)) << other.holder;
         }
-        // The first map's other sites are never gated; later maps are not gated either.
+        // The first map's first site is never gated; later maps are not gated either.
         EXPECT_TRUE(Shown("World/Map0/Sites/Site0"));
         EXPECT_TRUE(Shown("World/Map1/Sites/Site0"));
     }

@@ -30,6 +30,7 @@ TEST(UnlockGameSceneTest, StandingOnAPlotBuildsItAndTheFourthSiteOpensTheBridge)
     digtest::PlayedScene scene{ctx};
     digtest::PlayedScene::OpenSites({0, 1, 2, 3});
     digtest::PlayedScene::FinishSites({0, 1, 2});
+    Prefs::SetInt("isUnlockableAreaKey4", 1);  // its tutorial gate is open
     DataManager::SetCurrency(10000);
     scene.Load();
     ctx.RunSeconds(0.5f);

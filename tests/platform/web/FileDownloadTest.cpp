@@ -200,6 +200,7 @@ TEST_F(FileDownloadTest, RepliesAndDownloadsPastTheirCapAreAbortedWhileStreaming
         }
 
         FileDownloadOptions options = Options(c.route);
+        options.destination = dir.path() / (std::string(c.route + 1) + std::to_string(c.cap) + ".bin");
         options.maxBytes = c.cap;
         // A case of its own file: a failed download keeps whatever an earlier one left under the same name.
         options.destination = dir.path() / "capped" / (std::to_string(&c - cases) + ".bin");

@@ -1,0 +1,106 @@
+// An hour of game time played by the autoplay from a fresh install, as the shipped binary runs it headless: the
+// main thread's CPU time of every frame (median, 99th percentile, maximum) and the resident memory after the first
+// minute and after the hour. The second program draws every frame off screen at 540x960 as well.
+// DUNMERE_BENCH_GAME_SECONDS shortens (or lengthens) the hour.
+#include <benchmark/benchmark.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/autoplay/Autoplay.h"
+#include "framework/core/Core.h"
+#include "platform/app/Application.h"
+#include "platform/core/ContentDatabase.h"
+#include "platform/core/Debug.h"
+#include "platform/core/EngineContext.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/render/gl/FrontEnd.h"
+#include "platform/storage/KeyValueStore.h"
+#include "support/SiteBench.h"
+
+namespace {
+
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+double ResidentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+int GameFrames() {
+    const char* s = std::getenv("DUNMERE_BENCH_GAME_SECONDS");
+    const double seconds = s ? std::atof(s) : 3600.0;
+    return static_cast<int>(seconds * 60.0);
+}
+
+void PlayAnHour(benchmark::State& state, bool render) {
+    for (auto _ : state) {
+        bench::TempDir dir(render ? "autoplay_render" : "autoplay");
+        platform::Debug::SetPrintToStderr(false);
+        platform::EngineContext ctx;
+        platform::Application::SetDataDirectory(dir.path.string());
+        std::unique_ptr<platform::gl::FrontEnd> frontEnd;
+        if (render) {
+            platform::gl::FrontEnd::Options fo;
+            fo.windowed = false;
+            std::string error;
+            frontEnd = platform::gl::FrontEnd::Create(fo, error);
+            if (!frontEnd) {
+                state.SkipWithError(("no off-screen GL: " + error).c_str());
+                return;
+            }
+        }
+        ctx.SetHeadless(true);
+        if (frontEnd) frontEnd->Attach(ctx);
+        ctx.Set<platform::KeyValueStore>(platform::KeyValueStore::OpenSqlite(dir.path / "kv.db"));
+        ctx.Set(std::make_unique<platform::ContentDatabase>()).Load(DUNMERE_CONTENT_DIR);
+        auto player = std::make_shared<dunmere::autoplay::Autoplay>(dunmere::autoplay::Autoplay::Options{});
+        platform::Input::SetDriver(player);
+        Tessaril::Core::InitializeOnLoad();
+        ctx.scene().LoadNow("GameScene");
+
+        const int frames = GameFrames();
+        std::vector<double> ms;
+        ms.reserve(static_cast<std::size_t>(frames));
+        double minuteMiB = 0;
+        for (int f = 0; f < frames; ++f) {
+            const double t0 = ThreadCpuMs();
+            ctx.RunFrame();
+            ms.push_back(ThreadCpuMs() - t0);
+            if (f == 3600) minuteMiB = ResidentMiB();
+        }
+        const double hourMiB = ResidentMiB();
+        state.counters["median_ms"] = bench::Percentile(ms, 0.5);
+        state.counters["p99_ms"] = bench::Percentile(ms, 0.99);
+        state.counters["max_ms"] = bench::Percentile(ms, 1.0);
+        state.counters["rss_1min_MiB"] = minuteMiB;
+        state.counters["rss_end_MiB"] = hourMiB;
+        state.counters["rss_growth_pct"] = minuteMiB > 0 ? (hourMiB / minuteMiB - 1.0) * 100.0 : 0;
+        state.counters["game_minutes"] = frames / 3600.0;
+        state.counters["map"] = player->mapSeen();
+        platform::Application::NotifyQuit();
+    }
+}
+
+void BM_AutoplayHourHeadless(benchmark::State& state) { PlayAnHour(state, false); }
+void BM_AutoplayHourRendered540x960(benchmark::State& state) { PlayAnHour(state, true); }
+
+BENCHMARK(BM_AutoplayHourHeadless)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_AutoplayHourRendered540x960)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
