@@ -39,11 +39,11 @@ public:
     // How long a requested checkpoint waits for a pause in the writes before it takes a turn, and the log's size
     // (frames) at which a follow-up takes one at once; both keep the log under about 8 MB with 4 kB pages.
     static constexpr std::chrono::microseconds kPauseBeforeTurn{2000};
-    static constexpr int kTurnFrames = 1500;
+    static constexpr int kTurnFrames = 1200;
     static constexpr int64_t kLogSizeLimit = 4 << 20;
     // A log this long makes the next write wait for a turn: a checkpoint beside the writes (the writer seemed to
     // pause, then went on) may take long enough for the log to grow by thousands of frames.
-    static constexpr int kFullFrames = 1800;
+    static constexpr int kFullFrames = 1500;
 
     WalCheckpointer() = default;
     ~WalCheckpointer();
