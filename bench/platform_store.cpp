@@ -1,6 +1,8 @@
 // Key-value store: a write against a bare prepared SQLite upsert of the same value in the same run, the worst
-// write (checkpoints must not land on the writing thread), and a cached read.
-// Targets: write median <= 1.2 x the bare upsert's; no write over 0.5 ms; cached read <= 0.2 us. Beside them, a
+// write (checkpoints must not land on the writing thread), the log's size after 30,000 writes back to back, and a
+// cached read.
+// Targets: write median <= 1.2 x the bare upsert's; no write over 0.5 ms; log (log_MB, log_peak_MB) <= 8 MB;
+// cached read <= 0.2 us. Beside them, a
 // batch of writes (one commit), and the worst writes set against a control measured in the same loop.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -80,11 +82,20 @@ struct OpenStore {
         std::error_code ec;
         state.counters["checkpoints"] = static_cast<double>(backend->checkpointer().checkpointsDone());
         state.counters["log_restarts"] = static_cast<double>(backend->checkpointer().restartsDone());
+        state.counters["turns"] = static_cast<double>(backend->checkpointer().turnsTaken());
         state.counters["log_MB"] = static_cast<double>(fs::file_size(walFile, ec)) / (1 << 20);
+        state.counters["log_peak_MB"] = static_cast<double>(std::max(peak, fs::file_size(walFile, ec))) / (1 << 20);
+    }
+    // Samples the log's size now and then (a stat call, outside the timed writes), for its largest size.
+    void SampleLog(int i) {
+        if (i % 64 != 0) return;
+        std::error_code ec;
+        peak = std::max(peak, fs::file_size(walFile, ec));
     }
     std::unique_ptr<platform::KeyValueStore> store;
     const platform::SqliteKeyValueBackend* backend = nullptr;
     std::string walFile;
+    std::uintmax_t peak = 0;
 };
 
 struct Latencies {
@@ -118,7 +129,10 @@ void BM_StoreWrite(benchmark::State& state) {
     auto& store = open.store;
     Latencies l;
     int value = 0;
-    for (auto _ : state) l.Time([&] { store->SetInt("Currency", ++value); });
+    for (auto _ : state) {
+        l.Time([&] { store->SetInt("Currency", ++value); });
+        open.SampleLog(value);
+    }
     Report(state, l, "");
     open.ReportLog(state);
 }
@@ -151,6 +165,7 @@ void BM_StoreVsBareInterleaved(benchmark::State& state) {
             b.Time([&] { bare.Write("Currency", value); });
             s.Time([&] { store->SetInt("Currency", value); });
         }
+        open.SampleLog(value);
     }
     Report(state, s, "store_");
     Report(state, b, "bare_");
@@ -178,6 +193,7 @@ void BM_StoreVsBarePaced(benchmark::State& state) {
             b.Time([&] { bare.Write("Currency", value); });
             s.Time([&] { store->SetInt("Currency", value); });
         }
+        open.SampleLog(value);
         if (value % 6 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     Report(state, s, "store_");

@@ -87,6 +87,12 @@ std::vector<std::pair<std::string, KeyValueStore::Value>> SqliteKeyValueBackend:
 }
 
 bool SqliteKeyValueBackend::Put(std::string_view key, const KeyValueStore::Value& value) {
+    checkpointer_.WaitForRoom();
+    std::lock_guard gate(checkpointer_.writeGate());
+    return Upsert(key, value);
+}
+
+bool SqliteKeyValueBackend::Upsert(std::string_view key, const KeyValueStore::Value& value) {
     if (!upsert_.valid()) return false;
     upsert_.Bind(1, key);
     upsert_.Bind(2, static_cast<int64_t>(value.index()));
@@ -105,22 +111,37 @@ bool SqliteKeyValueBackend::Put(std::string_view key, const KeyValueStore::Value
 }
 
 bool SqliteKeyValueBackend::Erase(std::string_view key) {
+    checkpointer_.WaitForRoom();
+    std::lock_guard gate(checkpointer_.writeGate());
+    return Delete(key);
+}
+
+bool SqliteKeyValueBackend::Delete(std::string_view key) {
     if (!erase_.valid()) return false;
     erase_.Bind(1, key);
     return erase_.Run() == SQLITE_DONE;
 }
 
-bool SqliteKeyValueBackend::EraseAll() { return eraseAll_.valid() && eraseAll_.Run() == SQLITE_DONE; }
+bool SqliteKeyValueBackend::EraseAll() {
+    checkpointer_.WaitForRoom();
+    std::lock_guard gate(checkpointer_.writeGate());
+    return DeleteAll();
+}
+
+bool SqliteKeyValueBackend::DeleteAll() { return eraseAll_.valid() && eraseAll_.Run() == SQLITE_DONE; }
 
 bool SqliteKeyValueBackend::PutAll(bool eraseAllFirst, const std::vector<KeyValueStore::Change>& changes) {
+    // The whole group passes the gate at once, so a checkpoint's turn never falls inside the transaction.
+    checkpointer_.WaitForRoom();
+    std::lock_guard gate(checkpointer_.writeGate());
     // One change is one statement, which is a transaction of its own.
     if (!eraseAllFirst && changes.size() == 1)
-        return changes[0].value ? Put(changes[0].key, *changes[0].value) : Erase(changes[0].key);
+        return changes[0].value ? Upsert(changes[0].key, *changes[0].value) : Delete(changes[0].key);
     if (!begin_.valid() || !commit_.valid() || !rollback_.valid()) return false;
     if (begin_.Run() != SQLITE_DONE) return false;
-    bool ok = !eraseAllFirst || EraseAll();
+    bool ok = !eraseAllFirst || DeleteAll();
     for (std::size_t i = 0; ok && i < changes.size(); ++i)
-        ok = changes[i].value ? Put(changes[i].key, *changes[i].value) : Erase(changes[i].key);
+        ok = changes[i].value ? Upsert(changes[i].key, *changes[i].value) : Delete(changes[i].key);
     if (ok && commit_.Run() == SQLITE_DONE) return true;
     // Nothing of the group stays: the store then makes the changes one by one and reports those that fail.
     if (sqlite3_get_autocommit(db_.handle()) == 0) rollback_.Run();

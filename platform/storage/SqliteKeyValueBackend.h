@@ -1,7 +1,7 @@
 #pragma once
 // The key-value store's SQLite backend: one table, prepared statements, one autocommit statement per write in WAL
-// mode (a batch of the store: one transaction), and checkpoints on a thread of their own (WalCheckpointer) so no
-// write waits for one.
+// mode (a batch of the store: one transaction), and checkpoints on a thread of their own (WalCheckpointer) so a
+// write waits for one only when writes that never pause would otherwise let the log grow without end.
 #include <filesystem>
 #include <memory>
 
@@ -41,6 +41,10 @@ public:
 
 private:
     explicit SqliteKeyValueBackend(SqliteDatabase db);
+    // The writes themselves, for callers that already hold the checkpointer's write gate.
+    bool Upsert(std::string_view key, const KeyValueStore::Value& value);
+    bool Delete(std::string_view key);
+    bool DeleteAll();
 
     SqliteDatabase db_;
     SqliteDatabase::Statement upsert_;

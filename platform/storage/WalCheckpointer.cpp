@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/core/Debug.h"
 
@@ -55,12 +56,17 @@ bool WalCheckpointer::Start(const std::filesystem::path& file, sqlite3* writer, 
     // Checkpoints sync the log before copying and the database after, as SQLite's own do at this level; the log
     // header of a restarted log is synced too. No busy handler: the helper never waits, it tries again later.
     sqlite3_exec(conn_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // A restarted log overwrites the file from its start; whichever connection restarts it cuts what lies beyond.
+    const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimit);
+    sqlite3_exec(conn_, limit.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(writer, limit.c_str(), nullptr, nullptr, nullptr);
     sqlite3_wal_autocheckpoint(conn_, 0);
     writer_ = writer;
     threshold_ = thresholdFrames > 0 ? thresholdFrames : kDefaultThresholdFrames;
     stop_ = false;
     pending_ = false;
     covered_ = 0;
+    logFrames_ = 0;
     sqlite3_busy_handler(writer_, &WalCheckpointer::BusyHandler, this);
     // Whatever state the log is in, its next restart (with the header sync) happens here, at opening.
     TouchHeader(writer_);
@@ -73,6 +79,7 @@ int WalCheckpointer::WalHook(void* self, sqlite3*, const char*, int frames) {
     auto* c = static_cast<WalCheckpointer*>(self);
     // Called after every commit on the writer's thread: the common case is a clock read and two comparisons.
     c->lastCommitNs_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+    c->logFrames_.store(frames, std::memory_order_relaxed);
     int covered = c->covered_.load(std::memory_order_relaxed);
     if (frames < covered) covered = 0;  // the log restarted from its beginning
     if (frames - covered >= c->threshold_ && !c->pending_.exchange(true, std::memory_order_acq_rel)) c->Request();
@@ -107,6 +114,16 @@ void WalCheckpointer::CheckpointAndWait() {
     finished_.wait(lock, [&] { return completed_ >= mine || stop_; });
 }
 
+void WalCheckpointer::WaitForRoom() {
+    if (logFrames_.load(std::memory_order_relaxed) < kFullFrames) return;
+    std::unique_lock lock(mutex_);
+    if (!thread_.joinable() || stop_) return;
+    turnAsked_ = true;
+    const int64_t mine = ++requested_;
+    wake_.notify_one();
+    finished_.wait(lock, [&] { return completed_ >= mine || stop_; });
+}
+
 bool WalCheckpointer::RestartLog() {
     int frames = -1;
     sqlite3_wal_hook(
@@ -125,6 +142,24 @@ bool WalCheckpointer::RestartLog() {
     return true;
 }
 
+bool WalCheckpointer::WriterQuiet() const {
+    const auto last = std::chrono::steady_clock::time_point(
+        std::chrono::steady_clock::duration(lastCommitNs_.load(std::memory_order_relaxed)));
+    return std::chrono::steady_clock::now() - last >= kQuietBeforeFollowUp;
+}
+
+int WalCheckpointer::TakeTurn(int& logFrames, int& copied, bool& restarted) {
+    // The writer takes the gate before it starts a statement or a transaction, so while the helper holds it no
+    // frame can land between the checkpoint and the new log's first frame. What the writer waits for is the copy
+    // and its disk syncs: the price of a bounded log when the writes never pause.
+    std::lock_guard gate(gate_);
+    turns_.fetch_add(1, std::memory_order_relaxed);
+    const int rc = sqlite3_wal_checkpoint_v2(conn_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    restarted = rc == SQLITE_OK && logFrames > 0 && copied == logFrames && RestartLog();
+    if (restarted) logFrames_.store(1, std::memory_order_relaxed);
+    return rc;
+}
+
 void WalCheckpointer::Run() {
     std::unique_lock lock(mutex_);
     bool followUp = false;
@@ -132,19 +167,19 @@ void WalCheckpointer::Run() {
     std::chrono::steady_clock::time_point lastEnd;
     for (;;) {
         auto asked = [&] { return stop_ || requested_ > completed_; };
+        bool turn = false;
         if (followUp) {
             // The first few tries follow at the next pause (what is left is small, so the next one likely
-            // covers it); then they space out, since each try syncs the disk.
+            // covers it); then they space out, since each try syncs the disk. A log past its bound does not wait
+            // for a pause.
             const auto notBefore =
                 lastEnd + (quickTries < kQuickFollowUps ? std::chrono::steady_clock::duration::zero()
                                                         : std::chrono::steady_clock::duration(kFollowUpInterval));
             const auto wait =
                 std::max<std::chrono::steady_clock::duration>(kQuietPoll, notBefore - std::chrono::steady_clock::now());
             if (!wake_.wait_for(lock, wait, asked)) {
-                const auto now = std::chrono::steady_clock::now();
-                const auto last = std::chrono::steady_clock::time_point(
-                    std::chrono::steady_clock::duration(lastCommitNs_.load(std::memory_order_relaxed)));
-                if (now < notBefore || now - last < kQuietBeforeFollowUp)
+                turn = logFrames_.load(std::memory_order_relaxed) >= kTurnFrames;
+                if (!turn && (std::chrono::steady_clock::now() < notBefore || !WriterQuiet()))
                     continue;  // too soon, or the writer is busy: look again later
             }
             quickTries = quickTries < kQuickFollowUps ? quickTries + 1 : 0;
@@ -153,16 +188,30 @@ void WalCheckpointer::Run() {
         }
         if (stop_) break;
         const int64_t generation = requested_;
+        turn = turn || std::exchange(turnAsked_, false);
         lock.unlock();
 
+        if (!turn) {
+            // A checkpoint that runs beside the writes cannot restart the log; give the writer a moment to pause,
+            // and take a turn when it does not.
+            const auto giveUp = std::chrono::steady_clock::now() + kPauseBeforeTurn;
+            while (!WriterQuiet() && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            turn = !WriterQuiet();
+        }
         int logFrames = 0, copied = 0;
-        int rc = sqlite3_wal_checkpoint_v2(conn_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+        bool restarted = false;
+        int rc;
+        if (turn) {
+            rc = TakeTurn(logFrames, copied, restarted);
+        } else {
+            rc = sqlite3_wal_checkpoint_v2(conn_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+            // Once the whole log is in the database file, the next frame written restarts the log and syncs its
+            // header: write that frame here at once, before the writer does.
+            restarted = rc == SQLITE_OK && logFrames > 0 && copied == logFrames && RestartLog();
+        }
         if (rc != SQLITE_OK && rc != SQLITE_BUSY)
             Debug::LogWarning(std::string("WAL checkpoint failed: ") + sqlite3_errmsg(conn_));
-        // Once the whole log is in the database file, the next frame written restarts the log and syncs its
-        // header: write that frame here at once, before the writer does.
-        const bool whole = rc == SQLITE_OK && logFrames > 0 && copied == logFrames;
-        const bool restarted = whole && RestartLog();
         // Otherwise look again at the next pause in the writes: frames written while this one ran are covered by
         // the next, which then covers everything. After a restart the log holds only the helper's frame; leaving it
         // alone until the writer has written more keeps the writer from restarting the log itself.

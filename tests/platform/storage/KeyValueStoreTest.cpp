@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -152,6 +153,31 @@ TEST_F(StoreTest, ManyWritesCrossCheckpointsAndAreAllKept) {
     ASSERT_EQ(store->Count(), 4000u);
     for (int i = 0; i < 4000; i += 397)
         EXPECT_EQ(store->GetString("k" + std::to_string(i)), payload + std::to_string(i));
+}
+
+TEST_F(StoreTest, LogStaysBoundedUnderWritesThatNeverPause) {
+    // Without a pause between writes a checkpoint beside them never covers the whole log, so it never restarts
+    // (it passed 100 MB in 30,000 writes); the log must stay under 8 MB and lose nothing.
+    constexpr int kWrites = 30000, kKeys = 700;
+    const std::string wal = StoreFile().string() + "-wal";
+    std::uintmax_t largest = 0;
+    {
+        auto store = Open();
+        for (int i = 0; i < kWrites; ++i) {
+            ASSERT_TRUE(store->SetInt("key" + std::to_string(i % kKeys), i));
+            std::error_code ec;
+            if (i % 50 == 0) largest = std::max(largest, fs::file_size(wal, ec));
+        }
+        std::error_code ec;
+        largest = std::max(largest, fs::file_size(wal, ec));
+    }
+    EXPECT_LE(largest, 8u << 20);
+    auto store = Open();
+    ASSERT_EQ(store->Count(), static_cast<std::size_t>(kKeys));
+    int wrong = 0;
+    for (int k = 0; k < kKeys; ++k)
+        wrong += store->GetInt("key" + std::to_string(k), -1) != (kWrites - 1 - k) / kKeys * kKeys + k;
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(StoreTest, CheckpointsRunOffTheWritingThread) {
