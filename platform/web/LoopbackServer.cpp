@@ -1,5 +1,7 @@
 #include "platform/web/LoopbackServer.h"
 
+#include <sys/socket.h>
+
 #include <chrono>
 
 #include "platform/core/Debug.h"
@@ -7,6 +9,12 @@
 namespace platform {
 
 LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) {
+    // Address reuse only: the library's default also sets SO_REUSEPORT, with which a second process binds the same
+    // port and the kernel splits one server's connections between the two.
+    server_->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof(yes));
+    });
     server_->set_keep_alive_max_count(1);
     // A stalled client must not hold a serving thread for long.
     server_->set_read_timeout(5, 0);
