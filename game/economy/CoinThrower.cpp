@@ -1,5 +1,7 @@
 #include "game/economy/CoinThrower.h"
 
+#include "game/foundation/ContentBounds.h"
+
 #include "game/foundation/SpawnManager.h"
 #include "platform/core/Debug.h"
 #include "platform/core/TypeRegistry.h"
@@ -23,6 +25,8 @@ void CoinThrower::Start() {
         platform::Debug::LogError("CoinThrower: no coin template registered", this);
         return;
     }
+    coinAmount = ContentBounds::BoundedCount("CoinThrower '" + gameObject().name() + "'", "coinAmount", coinAmount,
+                                             ContentBounds::MaxPoolObjects, "objects", this);
     coinPool = ObjectPool(coinAmount, coin, &transform());
     defaultCoinScale = AuthoredScale(*coin);
 }

@@ -9,6 +9,8 @@
 
 #include "game/digging/DigArea.h"
 #include "game/digging/DigableCube.h"
+#include "game/economy/CoinThrower.h"
+#include "game/foundation/ContentBounds.h"
 #include "game/foundation/ContentScriptableBase.h"
 #include "game/foundation/DataManager.h"
 #include "game/foundation/GameManager.h"
@@ -19,9 +21,13 @@
 #include "game/foundation/SpawnManager.h"
 #include "game/foundation/UpgradeManager.h"
 #include "game/npc/HelperData.h"
+#include "game/npc/Tourist.h"
 #include "game/npc/TouristCoinData.h"
+#include "game/npc/TouristManager.h"
 #include "game/npc/WayPoint.h"
+#include "game/player/CameraController.h"
 #include "game/ui/TutorialGateRules.h"
+#include "game/ui/UIGamePlay.h"
 #include "game/world/HolderAreaControl.h"
 #include "game/world/UIContentProgressColors.h"
 #include "game/world/UnlockBuildingScriptable.h"
@@ -333,6 +339,41 @@ void WorldContentValidator::CheckScene(const platform::ContentDatabase& db, std:
         }
     }
     TutorialGateRules::Check(scene, at, errors);
+
+    // Counts that size pools and spawn loops, and the camera's values, within their bounds.
+    auto count = [&](const platform::Component* c, const char* type, const char* field, int value, int max,
+                     const char* unit, const std::string& in) {
+        if (const std::string p = ContentBounds::CountProblem(field, value, max, unit); !p.empty())
+            errors.push_back(in + PathOf(c->gameObject()) + ": " + type + ": " + p);
+    };
+    for (auto* c : SceneComponents<UIGamePlay>(scene))
+        count(c, "UIGamePlay", "coinAmount", c->coinAmount, ContentBounds::MaxPoolObjects, "objects", at);
+    for (auto* c : SceneComponents<CoinThrower>(scene))
+        count(c, "CoinThrower", "coinAmount", c->coinAmount, ContentBounds::MaxPoolObjects, "objects", at);
+    for (auto* c : SceneComponents<Tourist>(scene))
+        count(c, "Tourist", "coinAmount", c->coinAmount, ContentBounds::MaxPoolObjects, "objects", at);
+    for (auto* c : SceneComponents<TouristManager>(scene))
+        count(c, "TouristManager", "totalTouristAmount", c->totalTouristAmount, ContentBounds::MaxTouristsPerCall,
+              "tourists", at);
+    for (auto* c : SceneComponents<CameraController>(scene))
+        for (const std::string& p : c->SettingsProblems())
+            errors.push_back(at + PathOf(c->gameObject()) + ": CameraController: " + p);
+    // Tourists are spawned from prefabs the scene does not hold.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(db.root() / "prefabs", ec)) {
+        if (entry.path().extension() != ".json") continue;
+        const platform::Prefab* prefab = db.FindPrefab(entry.path().stem().string());
+        if (!prefab) continue;
+        platform::ObjectBuilder prefabBuilder(prefab->file, database);
+        platform::GameObject* root = prefabBuilder.Build(prefab->description, nullptr, false);
+        prefabBuilder.ResolveReferences();
+        if (!root) continue;
+        std::vector<Tourist*> tourists;
+        root->GetComponentsInChildren<Tourist>(tourists, true);
+        for (auto* t : tourists)
+            count(t, "Tourist", "coinAmount", t->coinAmount, ContentBounds::MaxPoolObjects, "objects",
+                  prefab->file + ": ");
+    }
 
     if (cheapestFirstMapSite != INT_MAX && cheapestFirstMapSite > DataManager::DefaultCurrencyAmount)
         errors.push_back(at + "no dig site of map 0 can be bought with the " +

@@ -1,5 +1,7 @@
 #include "game/npc/Tourist.h"
 
+#include "game/foundation/ContentBounds.h"
+
 #include <algorithm>
 
 #include "game/digging/DigAreaInfo.h"
@@ -38,6 +40,8 @@ void Tourist::EnsurePool() {
     SpawnManager* spawns = SpawnManager::Instance();
     platform::Prefab* coinTemplate = spawns ? spawns->TouristCoinTemplate.get() : nullptr;
     if (!coinTemplate) return;
+    coinAmount = ContentBounds::BoundedCount("Tourist '" + gameObject().name() + "'", "coinAmount", coinAmount,
+                                             ContentBounds::MaxPoolObjects, "objects", this);
     objectPool = std::make_unique<ObjectPool>(coinAmount, coinTemplate, &transform());
 }
 

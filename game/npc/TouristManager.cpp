@@ -1,5 +1,7 @@
 #include "game/npc/TouristManager.h"
 
+#include "game/foundation/ContentBounds.h"
+
 #include <algorithm>
 
 #include "game/digging/DigAreaInfo.h"
@@ -35,6 +37,8 @@ WayPointData* TouristManager::MapWayPoints(int mapIndex) {
 }
 
 void TouristManager::SpawnTourist(DigAreaInfo& digAreaInfo) {
+    totalTouristAmount = ContentBounds::BoundedCount("TouristManager", "totalTouristAmount", totalTouristAmount,
+                                                     ContentBounds::MaxTouristsPerCall, "tourists", this);
     if (totalTouristAmount <= 0) return;
     // Only the first two templates are used; with fewer, whatever is there.
     const int templateCount = std::min<int>(2, static_cast<int>(touristTemplates.size()));

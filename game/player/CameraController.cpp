@@ -1,12 +1,18 @@
 #include "game/player/CameraController.h"
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerMovement.h"
+#include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/math/Mathf.h"
+#include "platform/render/Camera.h"
 #include "platform/tween/TweenShortcuts.h"
 
 namespace dunmere {
@@ -23,10 +29,42 @@ platform::Transform* FindPlayerTransform() {
     return nullptr;
 }
 
+// "" when `value` is finite and in [lo, hi], else the problem.
+std::string RangeProblem(const char* field, float value, float lo, float hi, const char* unit) {
+    if (std::isfinite(value) && value >= lo && value <= hi) return {};
+    std::ostringstream out;
+    out << field << " is " << value << ", outside " << lo << ".." << hi << " " << unit;
+    return out.str();
+}
+
 }  // namespace
+
+std::vector<std::string> CameraController::SettingsProblems() const {
+    std::vector<std::string> problems;
+    auto add = [&](std::string p) {
+        if (!p.empty()) problems.push_back(std::move(p));
+    };
+    add(RangeProblem("distanceToPlayer", distanceToPlayer, MinDistanceToPlayer, MaxDistanceToPlayer, "world units"));
+    add(RangeProblem("smoothTime", smoothTime, MinSmoothTime, MaxSmoothTime, "seconds"));
+    add(RangeProblem("DigAreaRotX", DigAreaRotX, -MaxPitch, MaxPitch, "degrees"));
+    if (auto* camera = GetComponent<platform::Camera>())
+        add(RangeProblem("Camera.fieldOfView", camera->fieldOfView(), MinFieldOfView, MaxFieldOfView, "degrees"));
+    return problems;
+}
 
 void CameraController::Awake() {
     if (!RegisterInstance(DuplicateRemoval::Object)) return;
+    // Bad authored values are reported and replaced by the nearest sound ones (defaults for NaN).
+    for (const std::string& problem : SettingsProblems())
+        platform::Debug::LogError("CameraController '" + gameObject().name() + "': " + problem, this);
+    auto bound = [](float v, float lo, float hi, float fallback) {
+        return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
+    };
+    distanceToPlayer = bound(distanceToPlayer, MinDistanceToPlayer, MaxDistanceToPlayer, 20);
+    smoothTime = bound(smoothTime, MinSmoothTime, MaxSmoothTime, 0.3f);
+    DigAreaRotX = bound(DigAreaRotX, -MaxPitch, MaxPitch, 60);
+    if (auto* camera = GetComponent<platform::Camera>())
+        camera->SetFieldOfView(bound(camera->fieldOfView(), MinFieldOfView, MaxFieldOfView, 60));
     transform().SetPosition(CalculatePosition());
     MapAreaRotX = transform().eulerAngles().x;
 }

@@ -2,6 +2,9 @@
 // The one camera: it follows the player at a fixed distance along its own viewing direction with critically
 // damped smoothing, tilts to the dig-site pitch on entering a site and back on leaving (over a quarter second),
 // and can be lent to look at a target and handed back to the player.
+#include <string>
+#include <vector>
+
 #include "game/foundation/SceneSingleton.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -14,6 +17,17 @@ namespace dunmere {
 class CameraController : public platform::Behaviour, public SceneSingleton<CameraController> {
 public:
     static constexpr float PitchDuration = 0.25f;  // seconds of the pitch change on site entry and exit
+    // Bounds of the authored values: out of them (or NaN) the smoothing and placement math would break.
+    static constexpr float MinDistanceToPlayer = 0.1f;  // world units
+    static constexpr float MaxDistanceToPlayer = 500;   // world units
+    static constexpr float MinSmoothTime = 0.01f;       // seconds
+    static constexpr float MaxSmoothTime = 10;          // seconds
+    static constexpr float MaxPitch = 89;               // degrees either way from level, for DigAreaRotX
+    static constexpr float MinFieldOfView = 1;          // degrees, of the camera on the same object
+    static constexpr float MaxFieldOfView = 179;        // degrees
+
+    // Every authored value out of its bound, one problem each ("smoothTime is 0, outside 0.01..10 seconds").
+    std::vector<std::string> SettingsProblems() const;
 
     bool isFollowinPlayer = true;
     float distanceToPlayer = 20;  // world units from the player along the view direction, > 0

@@ -1,5 +1,7 @@
 #include "game/ui/UIGamePlay.h"
 
+#include "game/foundation/ContentBounds.h"
+
 #include <algorithm>
 
 #include "game/digging/DynamiteButton.h"
@@ -16,7 +18,9 @@ void UIGamePlay::Start() {
         if (SpawnManager* spawns = SpawnManager::Instance()) uiCoinTemplate = spawns->UiCoinTemplate;
     if (!uiCoinTemplate)
         platform::Debug::LogWarning("The HUD has no coin icon template; collected coins pay at once", this);
-    objectPool = ObjectPool(uiCoinTemplate ? std::max(coinAmount, 0) : 0, uiCoinTemplate.get(), UiCoinParent.get());
+    coinAmount = ContentBounds::BoundedCount("UIGamePlay '" + gameObject().name() + "'", "coinAmount", coinAmount,
+                                             ContentBounds::MaxPoolObjects, "objects", this);
+    objectPool = ObjectPool(uiCoinTemplate ? coinAmount : 0, uiCoinTemplate.get(), UiCoinParent.get());
     if (dynamiteButton) dynamiteButton->SetInteractable(false);
     if (DigAreaPanel) DigAreaPanel->SetActive(false);
 }

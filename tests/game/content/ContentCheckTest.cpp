@@ -84,7 +84,41 @@ INSTANTIATE_TEST_SUITE_P(
         HostileContent{"CrossPromotionUnitsThatAreNoLists",
                        {{"crosspromo/nopa_waterfall.json", R"({"ad_units": {"banner": 3}})"}},
                        "crosspromo/nopa_waterfall.json: ad_units.banner: expected a list of ad units"},
-        HostileContent{"ImageThatIsNoPng", {{"textures/icons/x.png", "GIF89a"}}, "textures/icons/x.png: not a PNG"}),
+        HostileContent{"ImageThatIsNoPng", {{"textures/icons/x.png", "GIF89a"}}, "textures/icons/x.png: not a PNG"},
+        HostileContent{"CameraWithoutSmoothing",
+                       {{"scenes/GameScene.json", R"({"objects": [{"name": "Cam", "components": [
+                            {"type": "CameraController", "smoothTime": 0}]}]})"}},
+                       "scenes/GameScene.json: Cam: CameraController: smoothTime is 0, outside 0.01..10 seconds"},
+        HostileContent{"CameraBehindItself",
+                       {{"scenes/GameScene.json", R"({"objects": [{"name": "Cam", "components": [
+                            {"type": "CameraController", "distanceToPlayer": -5}]}]})"}},
+                       "Cam: CameraController: distanceToPlayer is -5, outside 0.1..500 world units"},
+        HostileContent{"CameraWithAFlatFieldOfView",
+                       {{"scenes/GameScene.json", R"({"objects": [{"name": "Cam", "components": [
+                            {"type": "Camera", "fieldOfView": 0}, {"type": "CameraController"}]}]})"}},
+                       "Cam: CameraController: Camera.fieldOfView is"},
+        HostileContent{"CameraPitchedOverTheTop",
+                       {{"scenes/GameScene.json", R"({"objects": [{"name": "Cam", "components": [
+                            {"type": "CameraController", "DigAreaRotX": 1e30}]}]})"}},
+                       "Cam: CameraController: DigAreaRotX is 1e+30, outside -89..89 degrees"},
+        HostileContent{
+            "CoinPoolOfAMillion",
+            {{"scenes/GameScene.json", R"({"objects": [{"name": "Player", "children": [{"name": "Hand",
+                            "components": [{"type": "CoinThrower", "coinAmount": 1000000}]}]}]})"}},
+            "scenes/GameScene.json: Player/Hand: CoinThrower: coinAmount is 1000000, outside 0..500 objects"},
+        HostileContent{"NegativeUiCoinPool",
+                       {{"scenes/GameScene.json", R"({"objects": [{"name": "UI", "components": [
+                            {"type": "UIGamePlay", "coinAmount": -3}]}]})"}},
+                       "UI: UIGamePlay: coinAmount is -3, outside 0..500 objects"},
+        HostileContent{"TouristCrowd",
+                       {{"scenes/GameScene.json", R"({"objects": [{"name": "Tourists", "components": [
+                            {"type": "TouristManager", "totalTouristAmount": 100000}]}]})"}},
+                       "Tourists: TouristManager: totalTouristAmount is 100000, outside 0..50 tourists"},
+        HostileContent{"TouristPrefabWithAHugeCoinPool",
+                       {{"prefabs/Tourist_Z.json", R"({"name": "Tourist_Z", "components": [
+                            {"type": "Tourist", "coinAmount": 99999}]})"},
+                        {"scenes/GameScene.json", R"({"objects": []})"}},
+                       "prefabs/Tourist_Z.json: Tourist_Z: Tourist: coinAmount is 99999, outside 0..500 objects"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

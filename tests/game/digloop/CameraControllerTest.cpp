@@ -2,6 +2,12 @@
 // camera to look at a target and handing it back.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/core/Debug.h"
+
 #include "platform/core/Time.h"
 #include "tests/game/digloop/SmallWorld.h"
 
@@ -38,6 +44,28 @@ TEST_F(CameraControllerTest, FollowsAtItsDistanceAlongTheLineOppositeItsView) {
     ctx.RunSeconds(3);
     EXPECT_LT((camera().CalculatePosition() - camera().transform().position()).magnitude(), 0.01f);
     EXPECT_LE(camera().transform().position().x - playerAt().x, 1e-3f);
+}
+
+TEST_F(CameraControllerTest, AuthoredValuesOutOfBoundsAreReportedAndReplacedBeforeTheMath) {
+    world.tuneCamera = [](CameraController& c) {
+        c.smoothTime = std::numeric_limits<float>::quiet_NaN();
+        c.distanceToPlayer = -5;
+        c.DigAreaRotX = std::numeric_limits<float>::infinity();
+    };
+    platform::LogCapture log;
+    world.Load(ctx);
+    for (const char* field : {"smoothTime is nan", "distanceToPlayer is -5", "DigAreaRotX is inf"})
+        EXPECT_TRUE(log.Contains(platform::LogType::Error, std::string("CameraController 'Main Camera': ") + field))
+            << field;
+    EXPECT_FLOAT_EQ(camera().smoothTime, 0.3f);
+    EXPECT_FLOAT_EQ(camera().distanceToPlayer, CameraController::MinDistanceToPlayer);
+    EXPECT_FLOAT_EQ(camera().DigAreaRotX, 60.0f);
+    // The follow still works and stays finite.
+    world.driver->stick = platform::Vector2{1, 0};
+    ctx.RunSeconds(0.5f);
+    const Vector3 p = camera().transform().position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_TRUE(camera().SettingsProblems().empty());
 }
 
 TEST_F(CameraControllerTest, EnteringASiteTiltsToTheDigPitchAndLeavingBack) {

@@ -4,9 +4,11 @@
 // scene "SmallWorld" so its objects wake together, as a loaded scene's do.
 #include <memory>
 
+#include <functional>
 #include "game/foundation/UpgradeContentScriptable.h"
 #include "game/foundation/UpgradeManager.h"
 #include "game/npc/HelperManager.h"
+
 #include "game/player/CameraController.h"
 #include "game/player/HapticManager.h"
 #include "game/player/PlayerAnimationControl.h"
@@ -58,6 +60,7 @@ struct SmallWorld {
             auto& controller = cameraObject.AddComponent<CameraController>();
             controller.distanceToPlayer = 20;
             controller.DigAreaRotX = 70;
+            if (tuneCamera) tuneCamera(controller);
         }
 
         GameObject::Create("Joystick").AddComponent<platform::Joystick>().deadZone = 0;
@@ -96,6 +99,7 @@ struct SmallWorld {
     UpgradeContentScriptable speed;
     std::shared_ptr<platform::DirectInputDriver> driver;
     platform::Vector3 cameraStart{0, 14, -14};
+    std::function<void(CameraController&)> tuneCamera;  // authored values, set before the camera wakes
     platform::Vector3 cameraEuler{45, 0, 0};
     bool withCameraController = false;
 };
