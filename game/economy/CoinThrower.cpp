@@ -1,7 +1,6 @@
 #include "game/economy/CoinThrower.h"
 
 #include "game/foundation/ContentBounds.h"
-
 #include "game/foundation/SpawnManager.h"
 #include "platform/core/Debug.h"
 #include "platform/core/TypeRegistry.h"

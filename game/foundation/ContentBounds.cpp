@@ -14,9 +14,8 @@ std::string CountProblem(const char* field, int value, int max, const char* unit
 int BoundedCount(const std::string& owner, const char* field, int value, int max, const char* unit,
                  const platform::Object* context) {
     if (const std::string problem = CountProblem(field, value, max, unit); !problem.empty())
-        platform::Debug::LogError(owner + ": " + problem + "; " + std::to_string(std::clamp(value, 0, max)) +
-                                      " is used",
-                                  context);
+        platform::Debug::LogError(
+            owner + ": " + problem + "; " + std::to_string(std::clamp(value, 0, max)) + " is used", context);
     return std::clamp(value, 0, max);
 }
 

@@ -1,10 +1,9 @@
 #include "game/npc/Tourist.h"
 
-#include "game/foundation/ContentBounds.h"
-
 #include <algorithm>
 
 #include "game/digging/DigAreaInfo.h"
+#include "game/foundation/ContentBounds.h"
 #include "game/foundation/DataManager.h"
 #include "game/foundation/SpawnManager.h"
 #include "game/npc/TouristCoin.h"

@@ -1,10 +1,9 @@
 #include "game/npc/TouristManager.h"
 
-#include "game/foundation/ContentBounds.h"
-
 #include <algorithm>
 
 #include "game/digging/DigAreaInfo.h"
+#include "game/foundation/ContentBounds.h"
 #include "game/foundation/GamePlayManager.h"
 #include "game/foundation/MapInfo.h"
 #include "game/foundation/SpawnManager.h"

@@ -1,11 +1,10 @@
 #include "game/ui/UIGamePlay.h"
 
-#include "game/foundation/ContentBounds.h"
-
 #include <algorithm>
 
 #include "game/digging/DynamiteButton.h"
 #include "game/digging/UIRadialBar.h"
+#include "game/foundation/ContentBounds.h"
 #include "game/foundation/SpawnManager.h"
 #include "platform/core/Debug.h"
 #include "platform/core/TypeRegistry.h"
