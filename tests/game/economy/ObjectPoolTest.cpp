@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "game/economy/CoinThrower.h"
 #include "game/economy/ObjectPool.h"
+#include "game/foundation/ContentBounds.h"
 #include "game/foundation/SpawnManager.h"
 #include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
@@ -92,6 +95,22 @@ TEST_F(ObjectPoolTest, TheCoinThrowerFillsItsPoolUnderThePlayerWhenItStarts) {
     GameObject* thrown = thrower.coinPool.GetFromThePool();
     ASSERT_NE(thrown, nullptr);
     EXPECT_EQ(thrown->transform().parent(), &player.transform());
+}
+
+// An authored pool size out of bounds is clamped, with an error naming the thrower, before anything is made.
+TEST_F(ObjectPoolTest, TheCoinThrowerBoundsAnAuthoredPoolSize) {
+    GameObject::Create("SpawnManager").AddComponent<SpawnManager>().CoinTemplate = &coin;
+    for (auto [authored, made] : {std::pair{100000000, ContentBounds::MaxPoolObjects}, std::pair{-4, 0}}) {
+        GameObject& player = GameObject::Create("Player");
+        CoinThrower& thrower = player.AddComponent<CoinThrower>();
+        thrower.coinAmount = authored;
+        platform::LogCapture log;
+        ctx.RunFrame();
+        EXPECT_EQ(thrower.coinPool.QueuedCount(), static_cast<std::size_t>(made)) << authored;
+        EXPECT_TRUE(log.Contains(platform::LogType::Error, "CoinThrower 'Player': coinAmount is " +
+                                                               std::to_string(authored) + ", outside 0..500 objects"))
+            << authored;
+    }
 }
 
 }  // namespace
