@@ -4,6 +4,7 @@
 #include "game/world/UnlockBuildingScriptable.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
 
 namespace dunmere {
 
@@ -20,11 +21,18 @@ public:
     // the built object from its current scale to one.
     void SetCurrentAreaObj();
     bool IsUnlock() const { return UnlockBuildingScriptable && UnlockBuildingScriptable->IsUnlock(); }
-    // Stores the record as unlocked and shows the built object.
+    // Stores the record as unlocked and shows the built object; once it has popped in, the world's walkable
+    // surface is baked again with its walls and any character standing inside them is set down at its entry.
     void Unlock();
 
 protected:
     void Awake() override;
+
+private:
+    platform::Routine SettleBuilt();
+    // With walls in the built object: bakes the world's surface again and moves every navigation agent standing
+    // inside the walls to the walkable point nearest the entry (the first trigger outside the walls).
+    void MoveAgentsOutOfBuilt();
 };
 
 }  // namespace dunmere
