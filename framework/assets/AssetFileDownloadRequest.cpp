@@ -102,6 +102,11 @@ void AssetFileDownloadRequest::Start() {
     downloader_->Start();
 }
 
+AssetFileDownloadRequest::~AssetFileDownloadRequest() {
+    // Dropped mid-download (its context ended): the transfer must not outlive it holding the downloader.
+    if (downloader_) downloader_->Abandon();
+}
+
 void AssetFileDownloadRequest::Cancel() {
     if (downloader_ && !done_) downloader_->Cancel();
 }

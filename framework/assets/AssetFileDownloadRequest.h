@@ -30,6 +30,7 @@ public:
 
     void Start();
     void Cancel();
+    ~AssetFileDownloadRequest() override;
 
     bool IsDone() const override { return done_; }
     bool IsSuccessful() const override { return successful_; }

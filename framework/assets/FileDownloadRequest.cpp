@@ -35,6 +35,14 @@ void FileDownloadRequest::Cancel() {
     if (download_ && !done_) download_->Cancel();
 }
 
+void FileDownloadRequest::Abandon() {
+    Finished = nullptr;
+    ProgressChanged = nullptr;
+    if (download_ && !done_) download_->Cancel();
+    done_ = true;
+    download_.reset();
+}
+
 void FileDownloadRequest::OnFinished(const platform::FileDownloadResult& result) {
     if (done_) return;
     statusCode_ = FileDownloaderStatusCodes::Classify(result);

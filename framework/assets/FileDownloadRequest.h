@@ -26,6 +26,9 @@ public:
     void Start();
     // Cancels a running transfer; it then finishes as WebRequestCanceled.
     void Cancel();
+    // Its owner is gone: cancels a running transfer and lets go of it without reporting (the transfer's callbacks
+    // hold this request, so keeping it would keep both alive).
+    void Abandon();
 
     const std::string& Url() const { return url_; }
     const std::filesystem::path& SavePath() const { return savePath_; }
