@@ -1,5 +1,7 @@
 #include "app/video/VideoRecorder.h"
 
+#include "platform/sdk/AvErrorText.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -13,12 +15,6 @@ namespace dunmere {
 namespace {
 
 constexpr std::size_t kQueuedFrames = 8;
-
-std::string AvError(int code) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof buf);
-    return buf;
-}
 
 }  // namespace
 
@@ -60,7 +56,7 @@ bool VideoRecorder::Open(const std::string& file, int width, int height, int fps
     int rc = avformat_alloc_output_context2(&c->format, nullptr, nullptr, file.c_str());
     if (rc < 0 || !c->format) rc = avformat_alloc_output_context2(&c->format, nullptr, "mp4", file.c_str());
     if (rc < 0 || !c->format) {
-        error = "no container for " + file + ": " + AvError(rc);
+        error = "no container for " + file + ": " + platform::AvErrorText(rc);
         return false;
     }
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_H264);
@@ -85,7 +81,7 @@ bool VideoRecorder::Open(const std::string& file, int width, int height, int fps
     }
     if (c->format->oformat->flags & AVFMT_GLOBALHEADER) c->encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if ((rc = avcodec_open2(c->encoder, codec, nullptr)) < 0) {
-        error = std::string("cannot open the ") + codec->name + " encoder: " + AvError(rc);
+        error = std::string("cannot open the ") + codec->name + " encoder: " + platform::AvErrorText(rc);
         return false;
     }
     c->stream = avformat_new_stream(c->format, nullptr);
@@ -93,11 +89,11 @@ bool VideoRecorder::Open(const std::string& file, int width, int height, int fps
     avcodec_parameters_from_context(c->stream->codecpar, c->encoder);
     if (!(c->format->oformat->flags & AVFMT_NOFILE) &&
         (rc = avio_open(&c->format->pb, file.c_str(), AVIO_FLAG_WRITE)) < 0) {
-        error = "cannot write " + file + ": " + AvError(rc);
+        error = "cannot write " + file + ": " + platform::AvErrorText(rc);
         return false;
     }
     if ((rc = avformat_write_header(c->format, nullptr)) < 0) {
-        error = "cannot start " + file + ": " + AvError(rc);
+        error = "cannot start " + file + ": " + platform::AvErrorText(rc);
         return false;
     }
     c->headerWritten = true;
@@ -175,7 +171,7 @@ bool VideoRecorder::Encode(const std::vector<unsigned char>* rgba) {
     int rc = avcodec_send_frame(c.encoder, in);
     if (rc < 0) {
         failed_ = true;
-        lastError_ = "encoding: " + AvError(rc);
+        lastError_ = "encoding: " + platform::AvErrorText(rc);
         return false;
     }
     while ((rc = avcodec_receive_packet(c.encoder, c.packet)) >= 0) {

@@ -38,10 +38,7 @@ bool Ready(const GameAnalytics::State& state, std::string_view what) {
 
 void Send(const GameAnalytics::State&, const std::string& eventId, const nlohmann::json& params) {
     GameAnalytics::State& state = CurrentState();
-    if (state.holding) {
-        state.held.emplace_back(eventId, params);
-        return;
-    }
+    if (state.consentHold.Keep(eventId, params)) return;
     if (state.verbose) Debug::Log("GameAnalytics: " + eventId);
     Recorder().Record(GameAnalytics::kSink, eventId, params);
 }
@@ -67,21 +64,13 @@ void GameAnalytics::Initialize() {
     Recorder().Record(kSink, "initialize", {{"build", Application::version()}});
 }
 
-void GameAnalytics::HoldUntilConsent() { CurrentState().holding = true; }
+void GameAnalytics::HoldUntilConsent() { CurrentState().consentHold.Hold(); }
 
 void GameAnalytics::SetConsent(bool granted) {
     State& state = CurrentState();
-    if (!state.holding) return;
-    state.holding = false;
-    auto held = std::move(state.held);
-    state.held.clear();
-    if (!granted) {
-        if (!held.empty())
-            Debug::Log("GameAnalytics: analytics consent denied; " + std::to_string(held.size()) +
-                       " waiting event(s) dropped");
-        return;
-    }
-    for (const auto& [eventId, params] : held) Send(state, eventId, params);
+    state.consentHold.Release(
+        granted, "GameAnalytics",
+        [&state](const std::string& eventId, const nlohmann::json& params) { Send(state, eventId, params); });
 }
 
 bool GameAnalytics::IsInitialized() { return CurrentState().initialized; }

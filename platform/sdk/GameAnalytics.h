@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/sdk/ConsentHold.h"
+
 namespace platform {
 
 enum class GAProgressionStatus { Undefined = 0, Start = 1, Complete = 2, Fail = 3 };
@@ -47,8 +49,7 @@ public:
         bool initialized = false;
         bool failed = false;
         bool verbose = false;
-        bool holding = false;
-        std::vector<std::pair<std::string, nlohmann::json>> held;
+        ConsentHold consentHold;
     };
 };
 

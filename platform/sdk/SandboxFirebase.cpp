@@ -11,6 +11,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
 #include "platform/sdk/AnalyticsRecorder.h"
+#include "platform/sdk/ConsentHold.h"
 #include "platform/sdk/SandboxSettings.h"
 #include "platform/sdk/SandboxTimer.h"
 #include "platform/storage/Prefs.h"
@@ -27,8 +28,7 @@ constexpr std::size_t kMaxUserPropertyValueLength = 36;
 
 struct FirebaseState {
     SandboxFirebase::Consent consent = SandboxFirebase::Consent::Unknown;
-    bool holding = false;
-    std::vector<std::pair<std::string, nlohmann::json>> held;  // events waiting for the consent answer
+    ConsentHold consentHold;  // events waiting for the consent answer
     std::map<std::string, std::string, std::less<>> userProperties;
     std::string appInstanceId;
     int tokenRequests = 0;
@@ -102,17 +102,14 @@ bool SandboxFirebase::LogEvent(std::string_view name, const nlohmann::json& para
         }
     }
     FirebaseState& state = State();
-    if (state.holding) {
-        state.held.emplace_back(std::string(name), std::move(params));
-        return true;
-    }
+    if (state.consentHold.Keep(name, params)) return true;
     Recorder().Record(kSink, name, {{"params", params}, {"consent", ConsentName(state.consent)}});
     return true;
 }
 
 void SandboxFirebase::HoldUntilConsent() {
     FirebaseState& state = State();
-    if (state.consent == Consent::Unknown) state.holding = true;
+    if (state.consent == Consent::Unknown) state.consentHold.Hold();
 }
 
 bool SandboxFirebase::LogEventOnce(std::string_view name) {
@@ -148,18 +145,9 @@ void SandboxFirebase::SetAnalyticsConsent(bool granted) {
     FirebaseState& state = State();
     state.consent = granted ? Consent::Granted : Consent::Withheld;
     Recorder().Record(kSink, "setConsent", {{"analytics_storage", granted ? "granted" : "denied"}});
-    if (!state.holding) return;
-    state.holding = false;
-    auto held = std::move(state.held);
-    state.held.clear();
-    if (!granted) {
-        if (!held.empty())
-            Debug::Log("Firebase: analytics consent denied; " + std::to_string(held.size()) +
-                       " waiting event(s) dropped");
-        return;
-    }
-    for (const auto& [name, params] : held)
+    state.consentHold.Release(granted, "Firebase", [&state](const std::string& name, const nlohmann::json& params) {
         Recorder().Record(kSink, name, {{"params", params}, {"consent", ConsentName(state.consent)}});
+    });
 }
 
 SandboxFirebase::Consent SandboxFirebase::AnalyticsConsent() { return State().consent; }

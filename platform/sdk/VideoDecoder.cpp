@@ -1,5 +1,7 @@
 #include "platform/sdk/VideoDecoder.h"
 
+#include "platform/sdk/AvErrorText.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -10,14 +12,6 @@ extern "C" {
 #include <system_error>
 
 namespace platform {
-
-namespace {
-std::string AvError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-}  // namespace
 
 struct VideoDecoder::State {
     AVFormatContext* format = nullptr;
@@ -69,12 +63,12 @@ bool VideoDecoder::Open(const std::filesystem::path& file, const Limits& limits,
     }
     int rc = avformat_open_input(&s_->format, file.c_str(), nullptr, nullptr);
     if (rc < 0) {
-        error = "not a picture or video: " + AvError(rc);
+        error = "not a picture or video: " + AvErrorText(rc);
         Close();
         return false;
     }
     if ((rc = avformat_find_stream_info(s_->format, nullptr)) < 0) {
-        error = "unreadable stream: " + AvError(rc);
+        error = "unreadable stream: " + AvErrorText(rc);
         Close();
         return false;
     }
@@ -115,7 +109,7 @@ bool VideoDecoder::Open(const std::filesystem::path& file, const Limits& limits,
     }
     s_->codec->thread_count = 1;  // the player's own thread decodes; more would compete with the game
     if ((rc = avcodec_open2(s_->codec, decoder, nullptr)) < 0) {
-        error = "decoder could not be opened: " + AvError(rc);
+        error = "decoder could not be opened: " + AvErrorText(rc);
         Close();
         return false;
     }
@@ -169,7 +163,7 @@ bool VideoDecoder::ReadFrame(Frame& out) {
         if (rc == AVERROR_EOF) return false;
         if (rc != AVERROR(EAGAIN)) {
             s_->failed = true;
-            s_->error = "decoding failed: " + AvError(rc);
+            s_->error = "decoding failed: " + AvErrorText(rc);
             return false;
         }
         if (s_->draining) return false;
@@ -185,7 +179,7 @@ bool VideoDecoder::ReadFrame(Frame& out) {
             av_packet_unref(s_->packet);
             if (rc < 0 && rc != AVERROR(EAGAIN)) {
                 s_->failed = true;
-                s_->error = "damaged picture data: " + AvError(rc);
+                s_->error = "damaged picture data: " + AvErrorText(rc);
                 return false;
             }
         } else {
