@@ -254,6 +254,7 @@ void Scene::DestroyObjectNow(GameObject& go) {
             if (c->awoken_) c->OnDestroy();
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->StopAllCoroutines();
         }
+    go.transform_->AddTrackedAbove(-go.transform_->trackedBelow_);
     if (Transform* p = go.transform_->parent_) std::erase(p->children_, go.transform_);
     go.transform_->parent_ = nullptr;
     for (GameObject* o : subtree) {

@@ -8,8 +8,8 @@
 namespace platform {
 
 void Transform::MarkDirty() {
-    // Every active descendant's world placement follows this one. The walk does not stop at already-dirty nodes,
-    // because change flags and tracking must reach every active descendant on each change.
+    // Every active descendant's world placement follows this one; the walk goes down wherever a change flag or
+    // a tracked transform must still be reached.
     dirty_ = true;
     hasChanged = true;
     if (tracked_ && !queued_ && gameObject_) {
@@ -17,6 +17,9 @@ void Transform::MarkDirty() {
         gameObject().scene().QueueChanged(*this);
     }
     for (Transform* c : children_) {
+        // A subtree left unread since its last change, with nothing tracked in it, is marked already: a dirty
+        // node's descendants are all dirty.
+        if (c->dirty_ && c->hasChanged && !c->trackedBelow_) continue;
         if (c->gameObject().activeInHierarchy())
             c->MarkDirty();
         else
@@ -43,7 +46,15 @@ void Transform::CatchUpAfterInactive() {
     }
 }
 
+void Transform::AddTrackedAbove(int delta) {
+    for (Transform* p = parent_; p; p = p->parent_) p->trackedBelow_ += delta;
+}
+
 void Transform::SetChangeTracking(bool enabled) {
+    if (enabled != tracked_) {
+        trackedBelow_ += enabled ? 1 : -1;
+        AddTrackedAbove(enabled ? 1 : -1);
+    }
     tracked_ = enabled;
     if (!enabled && queued_) {
         // Leave the entry; the scene skips untracked transforms when handing the list out.
@@ -138,9 +149,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 wp = position();
     Quaternion wr = rotation();
     Vector3 ws = lossyScale();
+    AddTrackedAbove(-trackedBelow_);
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    AddTrackedAbove(trackedBelow_);
     gameObject().scene().HierarchyChanged();
     if (worldPositionStays) {
         localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;

@@ -62,7 +62,9 @@ public:
     const Matrix4x4& localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
 
-    // Set on every change of this transform or an ancestor; whoever reads it resets it.
+    // Set on every change of this transform or an ancestor; whoever reads it resets it. After a reset, moves set
+    // it again once this transform's placement has been read (a subtree nobody read since its last change is
+    // not walked again).
     bool hasChanged = true;
     // Transforms with change tracking are queued on the scene's changed list when they (or an ancestor) move,
     // so that modules (physics) refresh only what moved.
@@ -75,6 +77,7 @@ private:
     void MarkInactiveDirty();
     // On activation: a placement that went stale while inactive counts as a change.
     void CatchUpAfterInactive();
+    void AddTrackedAbove(int delta);  // to every ancestor's count of tracked transforms below it
     void Recompute() const;
 
     Vector3 localPosition_;
@@ -84,6 +87,7 @@ private:
     std::vector<Transform*> children_;
     bool tracked_ = false;
     bool queued_ = false;
+    int trackedBelow_ = 0;  // tracked transforms in this subtree, this one included
     int changedSlot_ = -1;  // index in the scene's changed list while queued
     mutable bool dirty_ = true;
     mutable Matrix4x4 world_;

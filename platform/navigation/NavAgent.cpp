@@ -38,6 +38,8 @@ struct NavAgent::State {
     dtPathCorridor corridor;
     dtQueryFilter filter;
     dtPolyRef poly = 0;
+    // The context's world while the agent is enabled, so that each frame's many queries skip the context lookup.
+    NavigationWorld* world = nullptr;
     // The path's next corners, found once after each change of the corridor and shared by steering, the move,
     // the remaining distance and the steering target (they asked Detour two or three times a frame before).
     int cornerCount = -1;  // -1: not looked up since the corridor last changed
@@ -49,7 +51,7 @@ struct NavAgent::State {
 int NavAgent::Corners() const {
     State& s = *state_;
     if (s.cornerCount < 0) {
-        NavData* data = World().FindData(dataId_);
+        NavData* data = Nav().FindData(dataId_);
         if (!data) return 0;
         dtPolyRef polys[kCornersKept];
         s.cornerCount = s.corridor.findCorners(s.corners, s.flags, polys, kCornersKept, data->query(), &s.filter);
@@ -58,6 +60,8 @@ int NavAgent::Corners() const {
 }
 
 void NavAgent::CorridorChanged() { state_->cornerCount = -1; }
+
+NavigationWorld& NavAgent::Nav() const { return state_->world ? *state_->world : World(); }
 
 NavAgent::NavAgent() : state_(std::make_unique<State>()) {}
 
@@ -68,6 +72,7 @@ NavAgent::~NavAgent() {
 
 void NavAgent::OnEnable() {
     NavigationWorld& world = World();
+    state_->world = &world;
     world.AddAgent(*this);
     seenVersion_ = world.version();
     hasPath_ = false;
@@ -78,6 +83,7 @@ void NavAgent::OnEnable() {
 
 void NavAgent::OnDisable() {
     if (auto* world = EngineContext::Current().Find<NavigationWorld>()) world->RemoveAgent(*this);
+    state_->world = nullptr;
     dataId_ = 0;
     state_->poly = 0;
     hasPath_ = false;
@@ -85,12 +91,12 @@ void NavAgent::OnDisable() {
     velocity_ = desired_ = Vector3::zero();
 }
 
-bool NavAgent::isOnSurface() const { return isActiveAndEnabled() && dataId_ && World().FindData(dataId_); }
+bool NavAgent::isOnSurface() const { return isActiveAndEnabled() && dataId_ && Nav().FindData(dataId_); }
 
 bool NavAgent::Locate(Vector3 near, int& dataId, uint64_t& poly, Vector3& point) const {
     float across = std::max(1.0f, radius * 2.0f);
     state_->filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
-    return World().FindNearest(near, {across, std::max(2.0f, height), across}, state_->filter, dataId, poly, point);
+    return Nav().FindNearest(near, {across, std::max(2.0f, height), across}, state_->filter, dataId, poly, point);
 }
 
 void NavAgent::SlideAlongSurface(NavData& data, Vector3 target) {
@@ -146,7 +152,7 @@ bool NavAgent::SetDestination(Vector3 target) {
 Vector3 NavAgent::destination() const { return hasPath_ ? destination_ : position_; }
 
 bool NavAgent::Plan(Vector3 target) {
-    NavData* data = World().FindData(dataId_);
+    NavData* data = Nav().FindData(dataId_);
     if (!data) return false;
     dtNavMeshQuery* query = data->query();
     State& s = *state_;
@@ -212,7 +218,7 @@ bool NavAgent::Warp(Vector3 position) {
 }
 
 void NavAgent::Move(Vector3 offset) {
-    NavData* data = isOnSurface() ? World().FindData(dataId_) : nullptr;
+    NavData* data = isOnSurface() ? Nav().FindData(dataId_) : nullptr;
     if (!data) return;
     State& s = *state_;
     float to[3] = {position_.x + offset.x, position_.y + offset.y, position_.z + offset.z};
@@ -234,7 +240,7 @@ void NavAgent::SetVelocity(Vector3 v) {
 }
 
 Vector3 NavAgent::steeringTarget() const {
-    if (!hasPath_ || !World().FindData(dataId_)) return position_;
+    if (!hasPath_ || !Nav().FindData(dataId_)) return position_;
     if (Corners() == 0) return FromArray(state_->corridor.getTarget());
     return FromArray(state_->corners);
 }
@@ -249,7 +255,7 @@ float NavAgent::remainingDistance() const {
 }
 
 float NavAgent::ComputeRemaining() const {
-    if (!World().FindData(dataId_)) return 0.0f;
+    if (!Nav().FindData(dataId_)) return 0.0f;
     const int n = Corners();
     const float* corners = state_->corners;
     const unsigned char* flags = state_->flags;
@@ -271,7 +277,7 @@ bool NavAgent::CanAvoid() const {
 }
 
 void NavAgent::PrepareMove() {
-    NavigationWorld& world = World();
+    NavigationWorld& world = Nav();
     State& s = *state_;
     if (seenVersion_ != world.version()) {
         // Meshes came or went: stay if ours is still there, else stand on whatever is under us now.
@@ -333,7 +339,7 @@ void NavAgent::PrepareMove() {
 }
 
 void NavAgent::Integrate(float deltaTime) {
-    NavData* data = dataId_ ? World().FindData(dataId_) : nullptr;
+    NavData* data = dataId_ ? Nav().FindData(dataId_) : nullptr;
     if (!data) return;
     State& s = *state_;
     if (!velocitySet_) velocity_ = Vector3::MoveTowards(velocity_, desired_, std::max(acceleration, 0.0f) * deltaTime);
@@ -377,16 +383,22 @@ void NavAgent::Integrate(float deltaTime) {
 
 void NavAgent::WriteTransform(float deltaTime) {
     Transform& t = transform();
-    if (updateRotation && deltaTime > 0 && velocity_.sqrMagnitude() > 1e-4f) {
-        Quaternion goal = Quaternion::LookRotation(velocity_);
-        t.SetRotation(Quaternion::RotateTowards(t.rotation(), goal, angularSpeed * deltaTime));
-    }
-    if (!updatePosition) return;
-    Vector3 at = position_ + Vector3(0, baseOffset, 0);
-    if ((at - lastWritten_).sqrMagnitude() > 1e-12f || (t.position() - at).sqrMagnitude() > 1e-10f) {
+    const bool turn = updateRotation && deltaTime > 0 && velocity_.sqrMagnitude() > 1e-4f;
+    const Vector3 at = position_ + Vector3(0, baseOffset, 0);
+    const bool place =
+        updatePosition && ((at - lastWritten_).sqrMagnitude() > 1e-12f || (t.position() - at).sqrMagnitude() > 1e-10f);
+    // One change of the transform per frame: each marks the whole walking character below it.
+    if (turn) {
+        Quaternion rotation =
+            Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(velocity_), angularSpeed * deltaTime);
+        if (place)
+            t.SetPositionAndRotation(at, rotation);
+        else
+            t.SetRotation(rotation);
+    } else if (place) {
         t.SetPosition(at);
-        lastWritten_ = t.position();
     }
+    if (place) lastWritten_ = t.position();
 }
 
 }  // namespace platform

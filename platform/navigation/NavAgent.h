@@ -18,6 +18,7 @@
 namespace platform {
 
 class NavData;
+class NavigationWorld;
 
 enum class ObstacleAvoidanceType {
     NoObstacleAvoidance = 0,
@@ -99,6 +100,7 @@ private:
     // The path's next corners (in the state), looked up at most once per change of the corridor.
     int Corners() const;
     void CorridorChanged();
+    NavigationWorld& Nav() const;
 
     std::unique_ptr<State> state_;
     Vector3 position_;  // on the mesh

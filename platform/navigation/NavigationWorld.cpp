@@ -1,7 +1,9 @@
 #include "platform/navigation/NavigationWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include <DetourNavMesh.h>
@@ -113,59 +115,103 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
     // Avoidance: each walking agent looks `avoidancePredictionTime` ahead for the agents it must give way to
     // (those of equal or more important priority on its mesh) and bends its desired velocity away from the
     // predicted closest approach. Candidates come from a grid of cells as wide as the longest reach any pair can
-    // have this frame, so an agent looks only at its own cell and the eight around it.
+    // have this frame, so an agent looks only at its own cell and the eight around it; in a crowd it gives way to
+    // its nearest few in reach among the first agents it looks at, so that its cost stays bounded however dense the
+    // crowd grows.
     const float horizon = std::max(avoidancePredictionTime, 0.01f);
+    // What avoidance reads of each agent, gathered in one pass (agents lie far apart in memory), then sorted by
+    // cell so that a cell's agents lie side by side.
+    slots_.clear();
     float maxRadius = 0, maxDesired = 0, maxVelocity = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const NavAgent& a = *agents_[i];
         if (!a.dataId_) continue;
+        const float speed = a.velocity_.magnitude();
         maxRadius = std::max(maxRadius, a.radius);
         maxDesired = std::max(maxDesired, a.desired_.magnitude());
-        maxVelocity = std::max(maxVelocity, a.velocity_.magnitude());
+        maxVelocity = std::max(maxVelocity, speed);
+        slots_.push_back({0, a.position_.x, a.position_.z, a.velocity_.x, a.velocity_.z, speed, a.desired_.x,
+                          a.desired_.z, a.radius, a.dataId_, a.avoidancePriority, uint32_t(i), a.CanAvoid()});
     }
     const float cell = std::max(2 * maxRadius + (maxDesired + maxVelocity) * horizon, 0.5f);
     auto cellOf = [cell](float v) { return static_cast<int32_t>(std::clamp(std::floor(v / cell), -1.0e9f, 1.0e9f)); };
     auto key = [](int32_t cx, int32_t cz) { return (uint64_t(uint32_t(cx)) << 32) | uint32_t(cz); };
-    grid_.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-        const NavAgent& a = *agents_[i];
-        if (a.dataId_) grid_.push_back({key(cellOf(a.position_.x), cellOf(a.position_.z)), uint32_t(i)});
+    for (AvoidSlot& slot : slots_) slot.cell = key(cellOf(slot.x), cellOf(slot.z));
+    std::sort(slots_.begin(), slots_.end(), [](const AvoidSlot& x, const AvoidSlot& y) {
+        return x.cell < y.cell || (x.cell == y.cell && x.agent < y.agent);
+    });
+    // Each occupied cell's run of slots, in an open-addressed table at most half full.
+    const std::size_t tableSize = std::bit_ceil(std::max<std::size_t>(16, 2 * slots_.size()));
+    cells_.assign(tableSize, CellRun{});
+    auto slotOf = [&](uint64_t k) { return std::size_t((k * 0x9E3779B97F4A7C15ull) >> 32) & (tableSize - 1); };
+    for (std::size_t b = 0; b < slots_.size();) {
+        std::size_t e = b + 1;
+        while (e < slots_.size() && slots_[e].cell == slots_[b].cell) ++e;
+        std::size_t h = slotOf(slots_[b].cell);
+        while (cells_[h].end) h = (h + 1) & (tableSize - 1);
+        cells_[h] = {slots_[b].cell, uint32_t(b), uint32_t(e)};
+        b = e;
     }
-    std::sort(grid_.begin(), grid_.end());
-    for (std::size_t i = 0; i < count; ++i) {
-        NavAgent& a = *agents_[i];
-        if (!a.dataId_ || !a.CanAvoid()) continue;
-        Vector3 da = a.desired_;
-        float topSpeed = da.magnitude();
+    auto run = [&](uint64_t k) -> const CellRun* {
+        for (std::size_t h = slotOf(k);; h = (h + 1) & (tableSize - 1)) {
+            if (!cells_[h].end) return nullptr;
+            if (cells_[h].cell == k) return &cells_[h];
+        }
+    };
+    // The agent's own cell first, so that the candidates looked at before the cap are the likeliest near ones.
+    static constexpr int32_t kCellOrder[9][2] = {{0, 0},   {-1, 0}, {1, 0},  {0, -1}, {0, 1},
+                                                 {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    struct Candidate {
+        float distanceSq;
+        uint32_t slot;
+    };
+    std::array<Candidate, kAvoidanceCandidates> found;
+    for (std::size_t s = 0; s < slots_.size(); ++s) {
+        const AvoidSlot& a = slots_[s];
+        if (!a.avoids) continue;
+        const Vector3 da{a.dx, 0, a.dz};
+        const float topSpeed = da.magnitude();
         if (topSpeed < 1e-4f) continue;
-        Vector3 push;
-        const int32_t cx = cellOf(a.position_.x), cz = cellOf(a.position_.z);
-        for (int32_t dx = -1; dx <= 1; ++dx)
-            for (int32_t dz = -1; dz <= 1; ++dz) {
-                const uint64_t k = key(cx + dx, cz + dz);
-                auto it = std::lower_bound(grid_.begin(), grid_.end(), std::pair<uint64_t, uint32_t>{k, 0});
-                for (; it != grid_.end() && it->first == k; ++it) {
-                    const std::size_t j = it->second;
-                    const NavAgent& b = *agents_[j];
-                    if (i == j || b.dataId_ != a.dataId_ || b.avoidancePriority > a.avoidancePriority) continue;
-                    Vector3 rel{b.position_.x - a.position_.x, 0, b.position_.z - a.position_.z};
-                    float reach = a.radius + b.radius;
-                    Vector3 vb = b.velocity_;
-                    float range = reach + (topSpeed + vb.magnitude()) * horizon;
-                    if (rel.sqrMagnitude() > range * range) continue;
-                    Vector3 w{da.x - vb.x, 0, da.z - vb.z};  // a's motion relative to b
-                    float ww = w.sqrMagnitude();
-                    float t = ww > 1e-8f ? std::clamp(Vector3::Dot(rel, w) / ww, 0.0f, horizon) : 0.0f;
-                    Vector3 gap = w * t - rel;  // from b to a at the closest approach
-                    float d = gap.magnitude();
-                    if (d >= reach) continue;
-                    Vector3 away = d > 1e-4f ? gap / d : Vector3(-w.z, 0, w.x).normalized();
-                    if (away.sqrMagnitude() < 0.5f) away = Vector3(-rel.z, 0, rel.x).normalized();
-                    float strength = (reach - d) / reach * (1.0f - t / horizon);
-                    push += away * (strength * topSpeed);
-                }
+        const int32_t cx = cellOf(a.x), cz = cellOf(a.z);
+        std::size_t n = 0, looked = 0;
+        for (const auto& [dx, dz] : kCellOrder) {
+            const CellRun* r = run(key(cx + dx, cz + dz));
+            if (!r) continue;
+            for (uint32_t k = r->begin; k < r->end && looked < kAvoidanceCandidates; ++k, ++looked) {
+                const AvoidSlot& b = slots_[k];
+                if (k == s || b.dataId != a.dataId || b.priority > a.priority) continue;
+                float rx = b.x - a.x, rz = b.z - a.z;
+                float range = a.radius + b.radius + (topSpeed + b.speed) * horizon;
+                float d2 = rx * rx + rz * rz;
+                if (d2 <= range * range) found[n++] = {d2, k};
             }
-        if (push.sqrMagnitude() > 0) a.desired_ = Vector3::ClampMagnitude(da + push, topSpeed);
+            if (looked == kAvoidanceCandidates) break;
+        }
+        const std::size_t nearest = std::min<std::size_t>(n, kAvoidanceNeighbours);
+        std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(nearest),
+                          found.begin() + static_cast<std::ptrdiff_t>(n), [](const Candidate& x, const Candidate& y) {
+                              return x.distanceSq < y.distanceSq || (x.distanceSq == y.distanceSq && x.slot < y.slot);
+                          });
+        Vector3 push;
+        for (std::size_t c = 0; c < nearest; ++c) {
+            const AvoidSlot& b = slots_[found[c].slot];
+            Vector3 rel{b.x - a.x, 0, b.z - a.z};
+            float reach = a.radius + b.radius;
+            Vector3 w{da.x - b.vx, 0, da.z - b.vz};  // a's motion relative to b
+            float ww = w.sqrMagnitude();
+            float t = ww > 1e-8f ? std::clamp(Vector3::Dot(rel, w) / ww, 0.0f, horizon) : 0.0f;
+            Vector3 gap = w * t - rel;  // from b to a at the closest approach
+            float d = gap.magnitude();
+            if (d >= reach) continue;
+            Vector3 away = d > 1e-4f ? gap / d : Vector3(-w.z, 0, w.x).normalized();
+            if (away.sqrMagnitude() < 0.5f) away = Vector3(-rel.z, 0, rel.x).normalized();
+            float strength = (reach - d) / reach * (1.0f - t / horizon);
+            push += away * (strength * topSpeed);
+        }
+        if (push.sqrMagnitude() > 0) {
+            Vector3& desired = agents_[a.agent]->desired_;
+            desired = Vector3::ClampMagnitude(desired + push, topSpeed);
+        }
     }
 
     for (std::size_t i = 0; i < count; ++i) agents_[i]->Integrate(deltaTime);

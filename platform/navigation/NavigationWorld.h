@@ -22,6 +22,10 @@ class NavSurface;
 class NavigationWorld {
 public:
     static constexpr int kAreaCount = 16;
+    // In a crowd an agent gives way to the nearest kAvoidanceNeighbours in reach among the first
+    // kAvoidanceCandidates agents it looks at (its own cell first).
+    static constexpr int kAvoidanceNeighbours = 6;
+    static constexpr std::size_t kAvoidanceCandidates = 32;
 
     NavigationWorld();
     ~NavigationWorld();
@@ -61,7 +65,20 @@ private:
     };
     std::vector<Active> active_;
     std::vector<NavAgent*> agents_;
-    std::vector<std::pair<uint64_t, uint32_t>> grid_;  // (cell, agent index), sorted: this frame's avoidance grid
+    // This frame's avoidance grid: what avoidance reads of each agent, sorted by cell, and each cell's run of it.
+    struct AvoidSlot {
+        uint64_t cell;
+        float x, z, vx, vz, speed, dx, dz, radius;  // position, velocity, its length, desired velocity
+        int dataId, priority;
+        uint32_t agent;
+        bool avoids;
+    };
+    struct CellRun {
+        uint64_t cell = 0;
+        uint32_t begin = 0, end = 0;  // end 0: an empty entry of the table
+    };
+    std::vector<AvoidSlot> slots_;
+    std::vector<CellRun> cells_;
     std::array<std::string, kAreaCount> areaNames_;
     int version_ = 0;
     int hook_ = -1;

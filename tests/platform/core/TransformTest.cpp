@@ -105,4 +105,47 @@ TEST(TransformTest, InactivePooledSubtreeFollowsItsMovingOwner) {
     EXPECT_TRUE(inner.transform().hasChanged);
 }
 
+// A subtree nobody read since its last move is not walked again, unless a tracked transform lies inside it:
+// tracking must reach a collider under an unread parent, also after it is moved in from elsewhere.
+TEST(TransformTest, MovesReachTrackedTransformsUnderUnreadSubtrees) {
+    EngineContext ctx;
+    auto& root = GameObject::Create("Root");
+    auto& unread = GameObject::Create("Unread", &root.transform());
+    auto& other = GameObject::Create("Other");
+    auto& tracked = GameObject::Create("Tracked", &other.transform());
+    tracked.transform().SetChangeTracking(true);
+    std::vector<Transform*> moved;
+    auto takeMoved = [&] {
+        moved.clear();
+        ctx.scene().TakeChangedTransforms(moved);
+        return moved.size();
+    };
+    root.transform().SetPosition({1, 0, 0});
+    takeMoved();
+
+    tracked.transform().SetParent(&unread.transform(), false);
+    takeMoved();
+    root.transform().SetPosition({2, 0, 0});  // the parent was never read: it is stale already
+    root.transform().SetPosition({3, 0, 0});
+    ASSERT_EQ(takeMoved(), 1u);
+    EXPECT_EQ(moved[0], &tracked.transform());
+    ExpectNear(tracked.transform().position(), {3, 0, 0});
+
+    tracked.transform().SetParent(&other.transform(), true);
+    takeMoved();
+    root.transform().SetPosition({4, 0, 0});
+    EXPECT_EQ(takeMoved(), 0u) << "moved out, it no longer follows";
+    ExpectNear(tracked.transform().position(), {3, 0, 0});
+
+    tracked.transform().SetParent(&unread.transform(), true);
+    DestroyImmediate(&tracked);
+    auto& late = GameObject::Create("Late", &unread.transform());
+    late.transform().SetChangeTracking(true);
+    takeMoved();
+    root.transform().SetPosition({5, 0, 0});
+    root.transform().SetPosition({6, 0, 0});
+    ASSERT_EQ(takeMoved(), 1u);
+    EXPECT_EQ(moved[0], &late.transform());
+}
+
 }  // namespace
