@@ -7,12 +7,12 @@
 
 namespace platform {
 
-void Transform::MarkDirty() {
+void Transform::MarkDirty(bool ownTurnOnly) {
     // Every active descendant's world placement follows this one; the walk goes down wherever a change flag or
     // a tracked transform must still be reached.
     dirty_ = true;
     hasChanged = true;
-    if (tracked_ && !queued_ && gameObject_) {
+    if (tracked_ && !queued_ && gameObject_ && (turnsTracked_ || !ownTurnOnly)) {
         queued_ = true;
         gameObject().scene().QueueChanged(*this);
     }
@@ -101,7 +101,7 @@ void Transform::SetLocalPosition(Vector3 p) {
 
 void Transform::SetLocalRotation(Quaternion q) {
     localRotation_ = q.normalized();
-    MarkDirty();
+    MarkDirty(true);
 }
 
 void Transform::SetLocalScale(Vector3 s) {
@@ -116,7 +116,7 @@ void Transform::SetPosition(Vector3 p) {
 
 void Transform::SetRotation(Quaternion q) {
     localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
-    MarkDirty();
+    MarkDirty(true);
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {

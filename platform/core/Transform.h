@@ -69,11 +69,14 @@ public:
     // Transforms with change tracking are queued on the scene's changed list when they (or an ancestor) move,
     // so that modules (physics) refresh only what moved.
     void SetChangeTracking(bool enabled);
+    // Whether turning this transform alone (not its parents) queues it: off when nothing that tracks it depends on
+    // its own rotation (a collider centred on it that is the same every way round).
+    void SetTurnTracking(bool enabled) { turnsTracked_ = enabled; }
 
 private:
     friend class GameObject;
     friend class Scene;
-    void MarkDirty();
+    void MarkDirty(bool ownTurnOnly = false);
     void MarkInactiveDirty();
     // On activation: a placement that went stale while inactive counts as a change.
     void CatchUpAfterInactive();
@@ -87,6 +90,7 @@ private:
     std::vector<Transform*> children_;
     bool tracked_ = false;
     bool queued_ = false;
+    bool turnsTracked_ = true;
     int trackedBelow_ = 0;  // tracked transforms in this subtree, this one included
     int changedSlot_ = -1;  // index in the scene's changed list while queued
     mutable bool dirty_ = true;

@@ -22,6 +22,8 @@ public:
     Rigidbody* attachedRigidbody() const;
     // The shape in world space, from the fields and the transform as they are now.
     virtual ColliderShape WorldShape() const = 0;
+    // Whether turning the object alone changes the world shape (a sphere round its own origin stays the same).
+    virtual bool TurnsWithObject() const { return true; }
 
     // The shape of a static collider is read when it is enabled (and once more at the next step or query, so
     // fields set right after AddComponent count) and whenever its transform moves. After changing the shape of a

@@ -59,6 +59,7 @@ void PhysicsWorld::Register(Collider& c) {
     it->second = slot;
     // Tracking stays on once set: another collider may arrive on the object, and the flag is cheap.
     c.transform().SetChangeTracking(true);
+    UpdateTurnTracking(c.transform());
     UpdateEntry(slot);
     pending_.emplace_back(slot, e.generation);
 }
@@ -88,6 +89,8 @@ void PhysicsWorld::Unregister(Collider& c) {
                 }
         }
     }
+    // The transform's turn tracking stays as it is: still right for the colliders left, if any (the transform
+    // may be going away with this collider).
     e.transform = nullptr;
     e.nextOnTransform = -1;
     e.collider = nullptr;
@@ -98,7 +101,17 @@ void PhysicsWorld::Unregister(Collider& c) {
 }
 
 void PhysicsWorld::Refresh(Collider& c) {
-    if (c.slot_ >= 0) UpdateEntry(static_cast<uint32_t>(c.slot_));
+    if (c.slot_ < 0) return;
+    UpdateTurnTracking(c.transform());
+    UpdateEntry(static_cast<uint32_t>(c.slot_));
+}
+
+void PhysicsWorld::UpdateTurnTracking(Transform& t) {
+    bool turns = false;
+    if (auto it = byTransform_.find(&t); it != byTransform_.end())
+        for (int64_t s = it->second; s >= 0 && !turns; s = entries_[std::size_t(s)].nextOnTransform)
+            turns = entries_[std::size_t(s)].collider->TurnsWithObject();
+    t.SetTurnTracking(turns);
 }
 
 void PhysicsWorld::SetMoving(uint32_t slot, bool moving) {

@@ -81,6 +81,9 @@ private:
     // its enabled body keeps it without walking the hierarchy; a nearer body enabled in between reclassifies the
     // subtree itself.
     void UpdateEntry(uint32_t slot, bool quick = false);
+    // Turning a transform alone queues it only while one of its colliders turns with it: spinning coins cost
+    // their colliders nothing.
+    void UpdateTurnTracking(Transform& t);
     // Changes whenever a rigidbody comes or goes or any object changes its parent: until then every collider's
     // attached body (or its lack of one) stays what it was.
     uint64_t BodyVersion(const Transform& t) const;

@@ -241,6 +241,30 @@ TEST_F(TriggerContactTest, ACoinThatMovesAgainAfterRestingIsFoundWhereItWent) {
         << "a static coin never pairs with the static zone";
 }
 
+// Turning a centred sphere alone changes nothing, so its turns are not synced; a shape that a turn moves is
+// found where the turn takes it, also when its centre was moved off the origin after it was enabled.
+TEST_F(TriggerContactTest, TurnsMoveOnlyShapesThatTurnWithTheirObject) {
+    Mover("Player", {0, 0, 0});
+    GameObject& lever = GameObject::Create("Lever");
+    lever.transform().SetPosition({-4, 0, 0});
+    auto& end = lever.AddComponent<SphereCollider>();
+    end.isTrigger = true;
+    end.radius = 0.5f;
+    lever.AddComponent<TriggerLog>().log = &log;
+    ctx.RunFrames(2);
+    lever.transform().Rotate({0, 90, 0});
+    ctx.RunFrame();
+    EXPECT_TRUE(Take().empty()) << "centred: the turn moved nothing";
+
+    end.center = {-4, 0, 0};  // now a turn swings it round
+    end.ShapeChanged();
+    ctx.RunFrame();
+    EXPECT_TRUE(Take().empty());
+    lever.transform().Rotate({0, 90, 0});  // half way round, local -x faces world +x: (-4,0,0) + (4,0,0)
+    ctx.RunFrame();
+    EXPECT_EQ(Take(), (Log{"Player enter Lever", "Lever enter Player"}));
+}
+
 TEST_F(TriggerContactTest, AddingARigidbodyMakesResidentCollidersMove) {
     GameObject& crate = GameObject::Create("Crate");
     crate.AddComponent<SphereCollider>();
