@@ -11,6 +11,7 @@ namespace platform {
 
 class GameObject;
 class Transform;
+class Behaviour;
 class Collider;
 class RoutineState;
 class Routine;
@@ -51,11 +52,16 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class Behaviour;
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyPending_ = false;
     int buildSlot_ = -1;  // index in the scene's build queue while it waits there
+    // This component as a behaviour, or null: the scene asks for every component it enables, disables and
+    // destroys, which a cast would make costly in large teardowns.
+    Behaviour* behaviour_ = nullptr;
+    friend Behaviour* AsBehaviour(Component& c) { return c.behaviour_; }
 };
 
 class Behaviour : public Component {
@@ -82,7 +88,7 @@ public:
     virtual void OnApplicationQuit() {}
 
 protected:
-    Behaviour() = default;
+    Behaviour() { behaviour_ = this; }
     virtual void Start() {}
     // Behaviours that do not override Update / LateUpdate are taken off the per-frame lists after their first
     // call, so the frame's cost follows the behaviours that really run. Overrides must not call these.

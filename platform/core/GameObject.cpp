@@ -87,8 +87,7 @@ bool GameObject::SendMessage(std::string_view message, std::string_view argument
     bool handled = false;
     std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(components_[i].get()))
-            handled = b->OnMessage(message, argument) || handled;
+        if (auto* b = AsBehaviour(*components_[i])) handled = b->OnMessage(message, argument) || handled;
     return handled;
 }
 

@@ -63,7 +63,7 @@ void Scene::ActivateComponent(Component& c) {
     c.enableCalled_ = true;
     c.OnEnable();
     if (!c.enableCalled_) return;  // it switched itself off again
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = AsBehaviour(c)) {
         if (!b->started_) {
             if (b->startSlot_ < 0) {
                 b->startSlot_ = static_cast<int>(pendingStarts_.size());
@@ -76,7 +76,7 @@ void Scene::ActivateComponent(Component& c) {
 }
 
 void Scene::DeactivateComponent(Component& c) {
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    auto* b = AsBehaviour(c);
     // Routines stop with their object's deactivation (not with a mere disable of the behaviour).
     if (b && !c.gameObject_->activeInHierarchy_) b->StopAllCoroutines();
     if (!c.enableCalled_) return;
@@ -175,7 +175,7 @@ void Scene::ForEachActiveBehaviour(const std::function<void(Behaviour&)>& fn) {
     for (auto& go : objects_) {
         if (!go->activeInHierarchy_ || go->destroyPending_) continue;
         for (auto& c : go->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled()) list.emplace_back(b);
+            if (auto* b = AsBehaviour(*c); b && b->isActiveAndEnabled()) list.emplace_back(b);
     }
     for (auto& r : list)
         if (Behaviour* b = r.get()) fn(*b);
@@ -244,7 +244,7 @@ void Scene::DestroyObjectNow(GameObject& go) {
         for (auto& c : o->components_) {
             if (wasActive || c->enableCalled_)
                 DeactivateComponent(*c);
-            else if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+            else if (auto* b = AsBehaviour(*c))
                 b->StopAllCoroutines();
         }
     }
@@ -252,7 +252,7 @@ void Scene::DestroyObjectNow(GameObject& go) {
         for (auto& c : o->components_) {
             c->destroyPending_ = true;
             if (c->awoken_) c->OnDestroy();
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->StopAllCoroutines();
+            if (auto* b = AsBehaviour(*c)) b->StopAllCoroutines();
         }
     go.transform_->AddTrackedAbove(-go.transform_->trackedBelow_);
     if (Transform* p = go.transform_->parent_) std::erase(p->children_, go.transform_);
@@ -260,7 +260,7 @@ void Scene::DestroyObjectNow(GameObject& go) {
     for (GameObject* o : subtree) {
         for (auto& c : o->components_) {
             c->MarkDestroyed();
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto* b = AsBehaviour(*c)) {
                 ForgetPendingStart(*b);
                 RemoveFromUpdate(*b);
             }
@@ -288,7 +288,7 @@ void Scene::DestroyComponentNow(Component& c) {
     GameObject& go = *c.gameObject_;
     c.destroyPending_ = true;
     DeactivateComponent(c);
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    auto* b = AsBehaviour(c);
     if (c.awoken_) c.OnDestroy();
     if (b) {
         b->StopAllCoroutines();

@@ -264,7 +264,7 @@ void PhysicsWorld::SendTo(const Event& e, bool selfIsA, bool enter) {
     receivers_.clear();
     auto collect = [this](GameObject& go) {
         for (auto& c : go.components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->IsAlive()) receivers_.emplace_back(b);
+            if (auto* b = AsBehaviour(*c); b && b->IsAlive()) receivers_.emplace_back(b);
     };
     GameObject& own = me->gameObject();
     collect(own);
