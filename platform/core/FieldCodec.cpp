@@ -25,6 +25,86 @@ const char* JsonTypeName(const nlohmann::json& v) {
     }
 }
 
+bool ReadNumber(const nlohmann::json& v, FieldReader& r, int64_t& out) {
+    if (!v.is_number()) {
+        r.Error(std::string("expected a number, found ") + JsonTypeName(v));
+        return false;
+    }
+    if (!v.is_number_integer() && !v.is_number_unsigned()) {
+        double d = v.get<double>();
+        if (d != static_cast<double>(static_cast<int64_t>(d))) {
+            r.Error("expected a whole number, found " + v.dump());
+            return false;
+        }
+    }
+    out = v.get<int64_t>();
+    return true;
+}
+
+bool ReadNumber(const nlohmann::json& v, FieldReader& r, uint64_t& out) {
+    int64_t checked = 0;
+    if (!ReadNumber(v, r, checked)) return false;
+    out = v.get<uint64_t>();
+    return true;
+}
+
+bool ReadNumber(const nlohmann::json& v, FieldReader& r, double& out) {
+    if (!v.is_number()) {
+        r.Error(std::string("expected a number, found ") + JsonTypeName(v));
+        return false;
+    }
+    out = v.get<double>();
+    return true;
+}
+
+bool ReadNumber(const nlohmann::json& v, FieldReader& r, float& out) {
+    if (!v.is_number()) {
+        r.Error(std::string("expected a number, found ") + JsonTypeName(v));
+        return false;
+    }
+    out = v.get<float>();
+    return true;
+}
+
+nlohmann::json JsonNumber(int64_t v) { return v; }
+nlohmann::json JsonNumber(uint64_t v) { return v; }
+nlohmann::json JsonNumber(double v) { return v; }
+
+bool JsonInteger(const nlohmann::json& v, int64_t& out) {
+    if (!v.is_number_integer()) return false;
+    out = v.get<int64_t>();
+    return true;
+}
+
+const std::string* JsonText(const nlohmann::json& v) { return v.get_ptr<const std::string*>(); }
+
+bool JsonInstanceId(const nlohmann::json& v, int& id) {
+    if (!v.is_object()) return false;
+    auto it = v.find("instance");
+    if (it == v.end() || !it->is_number_integer()) return false;
+    id = it->get<int>();
+    return true;
+}
+
+void ReportUnknownValue(const nlohmann::json& v, FieldReader& r) { r.Error("unknown value " + v.dump()); }
+
+nlohmann::json JsonList() { return nlohmann::json::array(); }
+
+void JsonAppend(nlohmann::json& list, nlohmann::json value) { list.push_back(std::move(value)); }
+
+nlohmann::json FieldCodec<bool>::Write(const bool& v, FieldWriter&) { return v; }
+nlohmann::json FieldCodec<std::string>::Write(const std::string& v, FieldWriter&) { return v; }
+nlohmann::json FieldCodec<Vector2>::Write(const Vector2& v, FieldWriter&) { return {v.x, v.y}; }
+nlohmann::json FieldCodec<Vector3>::Write(const Vector3& v, FieldWriter&) { return {v.x, v.y, v.z}; }
+nlohmann::json FieldCodec<Vector4>::Write(const Vector4& v, FieldWriter&) { return {v.x, v.y, v.z, v.w}; }
+nlohmann::json FieldCodec<Color>::Write(const Color& v, FieldWriter&) { return {v.r, v.g, v.b, v.a}; }
+
+nlohmann::json FieldCodec<std::vector<bool>>::Write(const std::vector<bool>& v, FieldWriter&) {
+    nlohmann::json a = nlohmann::json::array();
+    for (bool b : v) a.push_back(b);
+    return a;
+}
+
 std::string FieldReader::PathText() const {
     std::string s;
     for (const auto& p : path_) {

@@ -80,37 +80,52 @@ struct FieldCodec {
 
 const char* JsonTypeName(const nlohmann::json& v);
 
+// The codecs' shared bodies, compiled once: inline in every registering file, the JSON library's number
+// conversions and text output cost seconds of compile time per file.
+bool ReadNumber(const nlohmann::json& v, FieldReader& r, int64_t& out);  // whole numbers only
+bool ReadNumber(const nlohmann::json& v, FieldReader& r, uint64_t& out);
+bool ReadNumber(const nlohmann::json& v, FieldReader& r, double& out);
+bool ReadNumber(const nlohmann::json& v, FieldReader& r, float& out);
+nlohmann::json JsonNumber(int64_t v);
+nlohmann::json JsonNumber(uint64_t v);
+nlohmann::json JsonNumber(double v);
+// An integer's value (true), or false when `v` holds none.
+bool JsonInteger(const nlohmann::json& v, int64_t& out);
+// The text `v` holds, or null.
+const std::string* JsonText(const nlohmann::json& v);
+// The id of an {"instance": id} reference, or false.
+bool JsonInstanceId(const nlohmann::json& v, int& id);
+void ReportUnknownValue(const nlohmann::json& v, FieldReader& r);
+nlohmann::json JsonList();
+void JsonAppend(nlohmann::json& list, nlohmann::json value);
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    // The type a value of T is read and written through.
+    using Wide = std::conditional_t<std::is_integral_v<T>, std::conditional_t<std::is_signed_v<T>, int64_t, uint64_t>,
+                                    std::conditional_t<std::is_same_v<T, float>, float, double>>;
     static void Read(T& out, const nlohmann::json& v, FieldReader& r) {
-        if (!v.is_number()) {
-            r.Error(std::string("expected a number, found ") + JsonTypeName(v));
-            return;
-        }
-        if constexpr (std::is_integral_v<T>) {
-            if (!v.is_number_integer() && !v.is_number_unsigned()) {
-                double d = v.get<double>();
-                if (d != static_cast<double>(static_cast<int64_t>(d))) {
-                    r.Error("expected a whole number, found " + v.dump());
-                    return;
-                }
-            }
-        }
-        out = v.get<T>();
+        Wide wide{};
+        if (ReadNumber(v, r, wide)) out = static_cast<T>(wide);
     }
-    static nlohmann::json Write(const T& v, FieldWriter&) { return v; }
+    static nlohmann::json Write(const T& v, FieldWriter&) {
+        if constexpr (std::is_floating_point_v<T>)
+            return JsonNumber(static_cast<double>(v));
+        else
+            return JsonNumber(static_cast<Wide>(v));
+    }
 };
 
 template <>
 struct FieldCodec<bool> {
     static void Read(bool& out, const nlohmann::json& v, FieldReader& r);
-    static nlohmann::json Write(const bool& v, FieldWriter&) { return v; }
+    static nlohmann::json Write(const bool& v, FieldWriter&);
 };
 
 template <>
 struct FieldCodec<std::string> {
     static void Read(std::string& out, const nlohmann::json& v, FieldReader& r);
-    static nlohmann::json Write(const std::string& v, FieldWriter&) { return v; }
+    static nlohmann::json Write(const std::string& v, FieldWriter&);
 };
 
 template <>
@@ -122,17 +137,17 @@ struct FieldCodec<nlohmann::json> {
 template <>
 struct FieldCodec<Vector2> {
     static void Read(Vector2& out, const nlohmann::json& v, FieldReader& r);
-    static nlohmann::json Write(const Vector2& v, FieldWriter&) { return {v.x, v.y}; }
+    static nlohmann::json Write(const Vector2& v, FieldWriter&);
 };
 template <>
 struct FieldCodec<Vector3> {
     static void Read(Vector3& out, const nlohmann::json& v, FieldReader& r);
-    static nlohmann::json Write(const Vector3& v, FieldWriter&) { return {v.x, v.y, v.z}; }
+    static nlohmann::json Write(const Vector3& v, FieldWriter&);
 };
 template <>
 struct FieldCodec<Vector4> {
     static void Read(Vector4& out, const nlohmann::json& v, FieldReader& r);
-    static nlohmann::json Write(const Vector4& v, FieldWriter&) { return {v.x, v.y, v.z, v.w}; }
+    static nlohmann::json Write(const Vector4& v, FieldWriter&);
 };
 // Rotations are written as Euler angles in degrees.
 template <>
@@ -144,29 +159,29 @@ struct FieldCodec<Quaternion> {
 template <>
 struct FieldCodec<Color> {
     static void Read(Color& out, const nlohmann::json& v, FieldReader& r);
-    static nlohmann::json Write(const Color& v, FieldWriter&) { return {v.r, v.g, v.b, v.a}; }
+    static nlohmann::json Write(const Color& v, FieldWriter&);
 };
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(E& out, const nlohmann::json& v, FieldReader& r) {
-        if (v.is_number_integer()) {
-            out = static_cast<E>(v.get<int64_t>());
+        if (int64_t n = 0; JsonInteger(v, n)) {
+            out = static_cast<E>(n);
             return;
         }
-        if (v.is_string()) {
+        if (const std::string* text = JsonText(v)) {
             for (std::size_t i = 0; i < EnumNames<E>::count; ++i)
-                if (v.get<std::string>() == EnumNames<E>::names[i].first) {
+                if (*text == EnumNames<E>::names[i].first) {
                     out = EnumNames<E>::names[i].second;
                     return;
                 }
-            r.Error("unknown value " + v.dump());
+            ReportUnknownValue(v, r);
             return;
         }
         r.Error(std::string("expected an enumeration value, found ") + JsonTypeName(v));
     }
     static nlohmann::json Write(const E& v, FieldWriter&) {
-        return static_cast<int64_t>(static_cast<std::underlying_type_t<E>>(v));
+        return JsonNumber(static_cast<int64_t>(static_cast<std::underlying_type_t<E>>(v)));
     }
 };
 
@@ -185,8 +200,8 @@ struct FieldCodec<std::vector<T>> {
         }
     }
     static nlohmann::json Write(const std::vector<T>& v, FieldWriter& w) {
-        nlohmann::json a = nlohmann::json::array();
-        for (const auto& e : v) a.push_back(FieldCodec<T>::Write(e, w));
+        nlohmann::json a = JsonList();
+        for (const auto& e : v) JsonAppend(a, FieldCodec<T>::Write(e, w));
         return a;
     }
 };
@@ -195,11 +210,7 @@ struct FieldCodec<std::vector<T>> {
 template <>
 struct FieldCodec<std::vector<bool>> {
     static void Read(std::vector<bool>& out, const nlohmann::json& v, FieldReader& r);
-    static nlohmann::json Write(const std::vector<bool>& v, FieldWriter&) {
-        nlohmann::json a = nlohmann::json::array();
-        for (bool b : v) a.push_back(b);
-        return a;
-    }
+    static nlohmann::json Write(const std::vector<bool>& v, FieldWriter&);
 };
 
 template <class T>

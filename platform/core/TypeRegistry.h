@@ -86,6 +86,35 @@ FieldInfo MakeField(const char* name, M Owner::*member) {
 }
 
 template <class T>
+struct MemberTraits;
+template <class O, class M>
+struct MemberTraits<M O::*> {
+    using Owner = O;
+    using Type = M;
+};
+
+// The same with the member known at compile time: the field reads and writes through plain functions, which
+// spares every registering file two function wrappers per field.
+template <class Self, auto Member>
+FieldInfo MakeFieldOf(const char* name) {
+    using Owner = typename MemberTraits<decltype(Member)>::Owner;
+    using M = typename MemberTraits<decltype(Member)>::Type;
+    using Read = void (*)(void*, const nlohmann::json&, FieldReader&);
+    using Write = nlohmann::json (*)(const void*, FieldWriter&);
+    FieldInfo f;
+    f.name = name;
+    f.read = static_cast<Read>([](void* self, const nlohmann::json& value, FieldReader& reader) {
+        Owner* owner = static_cast<Self*>(self);
+        FieldCodec<M>::Read(owner->*Member, value, reader);
+    });
+    f.write = static_cast<Write>([](const void* self, FieldWriter& writer) {
+        const Owner* owner = static_cast<const Self*>(self);
+        return FieldCodec<M>::Write(owner->*Member, writer);
+    });
+    return f;
+}
+
+template <class T>
 bool RegisterComponentType(const char* fullName, std::vector<FieldInfo> fields) {
     TypeInfo info;
     info.fullName = fullName;
@@ -127,8 +156,8 @@ bool RegisterRecordType(const char* fullName, std::vector<FieldInfo> fields) {
 
 #define DUNMERE_CONCAT_INNER(a, b) a##b
 #define DUNMERE_CONCAT(a, b) DUNMERE_CONCAT_INNER(a, b)
-#define FIELD(member) ::platform::MakeField<Self>(#member, &Self::member)
-#define FIELD_AS(name, member) ::platform::MakeField<Self>(name, &Self::member)
+#define FIELD(member) ::platform::MakeFieldOf<Self, &Self::member>(#member)
+#define FIELD_AS(name, member) ::platform::MakeFieldOf<Self, &Self::member>(name)
 #define DUNMERE_COMPONENT(Type, ...)                                          \
     static const bool DUNMERE_CONCAT(dunmere_registered_, __COUNTER__) = [] { \
         using Self = Type;                                                    \
@@ -174,18 +203,19 @@ void FieldCodec<Ref<T>>::Read(Ref<T>& out, const nlohmann::json& v, FieldReader&
         return;
     }
     if constexpr (std::is_base_of_v<DataAsset, T>) {
-        if (v.is_object() && v.contains("instance") && v["instance"].is_number_integer()) {
-            out = Ref<T>(dynamic_cast<T*>(r.FindAssetInstance(v["instance"].get<int>())));
+        if (int id = 0; JsonInstanceId(v, id)) {
+            out = Ref<T>(dynamic_cast<T*>(r.FindAssetInstance(id)));
             return;
         }
-        if (!v.is_string()) {
+        const std::string* name = JsonText(v);
+        if (!name) {
             r.Error(std::string("expected an asset name, found ") + JsonTypeName(v));
             return;
         }
-        Object* asset = r.FindAsset(v.get<std::string>(), typeid(T));
+        Object* asset = r.FindAsset(*name, typeid(T));
         if (!asset) {
             const TypeInfo* info = TypeRegistry::Of<T>();
-            r.Error("no " + (info ? info->name : std::string("such")) + " asset named '" + v.get<std::string>() + "'");
+            r.Error("no " + (info ? info->name : std::string("such")) + " asset named '" + *name + "'");
             return;
         }
         out = Ref<T>(dynamic_cast<T*>(asset));
@@ -201,15 +231,16 @@ void FieldCodec<Ref<T>>::Read(Ref<T>& out, const nlohmann::json& v, FieldReader&
                 return c != nullptr;
             }
         };
-        if (v.is_object() && v.contains("instance") && v["instance"].is_number_integer()) {
-            if (!assign(r.FindInstance(v["instance"].get<int>()))) r.Error("referenced instance is gone");
+        if (int id = 0; JsonInstanceId(v, id)) {
+            if (!assign(r.FindInstance(id))) r.Error("referenced instance is gone");
             return;
         }
-        if (!v.is_string()) {
+        const std::string* path = JsonText(v);
+        if (!path) {
             r.Error(std::string("expected an object path, found ") + JsonTypeName(v));
             return;
         }
-        r.DeferObjectRef(v.get<std::string>(), assign);
+        r.DeferObjectRef(*path, assign);
     }
 }
 
