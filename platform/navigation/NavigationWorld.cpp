@@ -177,13 +177,14 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
         for (const auto& [dx, dz] : kCellOrder) {
             const CellRun* r = run(key(cx + dx, cz + dz));
             if (!r) continue;
+            // Without branches: which agents count is as good as random, and mispredictions were most of the cost.
             for (uint32_t k = r->begin; k < r->end && looked < kAvoidanceCandidates; ++k, ++looked) {
                 const AvoidSlot& b = slots_[k];
-                if (k == s || b.dataId != a.dataId || b.priority > a.priority) continue;
-                float rx = b.x - a.x, rz = b.z - a.z;
-                float range = a.radius + b.radius + (topSpeed + b.speed) * horizon;
-                float d2 = rx * rx + rz * rz;
-                if (d2 <= range * range) found[n++] = {d2, k};
+                const float rx = b.x - a.x, rz = b.z - a.z;
+                const float range = a.radius + b.radius + (topSpeed + b.speed) * horizon;
+                const float d2 = rx * rx + rz * rz;
+                found[n] = {d2, k};
+                n += (k != s) & (b.dataId == a.dataId) & (b.priority <= a.priority) & (d2 <= range * range);
             }
             if (looked == kAvoidanceCandidates) break;
         }
