@@ -8,6 +8,7 @@
 #include "kit/FirebaseRemoteConfig.h"
 #include "kit/providers/AppsFlyerProvider.h"
 #include "platform/app/Application.h"
+#include "platform/sdk/GameAnalytics.h"
 #include "platform/sdk/SandboxCrashlytics.h"
 #include "support/TempDir.h"
 
@@ -295,6 +296,51 @@ TEST_F(QXSDKStartupTest, ShippedConfigurationBringsTheKitUp) {
     EXPECT_EQ(QXSDK::GetRemoteParameter("INTERSTITIALS_ACTIVE"), "true");
     EXPECT_EQ(platform::SandboxFirebase::UserProperty("ad_network"), "sandbox_network");
     EXPECT_EQ(launch.Params("firebase", "no_tablet").size(), 1u) << "the sandbox device is a phone";
+}
+
+// Analytics raised before the player answered the Analytics consent (the kit's own "no_tablet" at start-up, the
+// game's events) wait; the answer sends them in the order they were raised, before anything raised after it, or
+// drops them when it is a denial.
+TEST_F(QXSDKStartupTest, AnalyticsRaisedBeforeTheConsentAnswerWaitForIt) {
+    for (const ConsentStatus answer : {ConsentStatus::Granted, ConsentStatus::Denied}) {
+        SCOPED_TRACE(answer == ConsentStatus::Granted ? "granted" : "denied");
+        platform::test::TempDir caseDir;
+        KitLaunch launch(caseDir.path(), kLocalConfiguration, /*popupNeverAnswered=*/true);
+        launch.StartAll();
+        platform::GameAnalytics::Initialize();
+        launch.RunSeconds(1.0f);
+        QXSDK::SendEvent("level_start", {{"level", 1}});
+        platform::GameAnalytics::NewDesignEvent("tutorial:first_step");
+        QXSDK::SendEvent("tutorial_done");
+        launch.RunSeconds(1.0f);
+        const std::vector<std::string> sinks = {"firebase", "gameanalytics"};
+        const auto sent = [&] {
+            std::vector<std::string> out;
+            for (const std::string& row : launch.Timeline(sinks))
+                if (row.ends_with("no_tablet") || row.ends_with("level_start") || row.ends_with("tutorial_done") ||
+                    row.ends_with("tutorial:first_step") || row.ends_with("after_answer"))
+                    out.push_back(row);
+            return out;
+        };
+        EXPECT_TRUE(sent().empty()) << "nothing goes out before the answer";
+
+        // The player's answer, as the consent view applies it: stored, then announced.
+        KitLaunch::Consent()->SetConsentStatus(ConsentType::Analytics, answer);
+        KitLaunch::Consent()->ConsentStatusChanged()(ConsentType::Analytics, answer);
+        QXSDK::SendEvent("after_answer");
+        launch.RunSeconds(0.5f);
+        if (answer == ConsentStatus::Granted) {
+            EXPECT_EQ(sent(),
+                      (std::vector<std::string>{"firebase:no_tablet", "firebase:level_start", "firebase:tutorial_done",
+                                                "gameanalytics:tutorial:first_step", "firebase:after_answer"}));
+            EXPECT_EQ(launch.Params("firebase", "level_start").at(0)["params"]["level"], 1);
+            EXPECT_EQ(launch.Params("firebase", "level_start").at(0)["consent"], "granted");
+        } else {
+            EXPECT_EQ(sent(), (std::vector<std::string>{"firebase:after_answer"}));
+            EXPECT_EQ(launch.Params("firebase", "after_answer").at(0)["consent"], "withheld");
+            EXPECT_TRUE(launch.log.Contains(platform::LogType::Log, "3 waiting event(s) dropped"));
+        }
+    }
 }
 
 TEST_F(QXSDKStartupTest, DestroyedKitIgnoresEveryEntryPoint) {
