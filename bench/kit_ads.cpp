@@ -17,6 +17,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/sdk/MediationAdOverlay.h"
 #include "platform/sdk/MediationBannerOverlay.h"
+#include "platform/sdk/SandboxMediation.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void BM_IdleFrameWithKitAndBanner(benchmark::State& state) {
         .ConfigJsonReceiver(R"({"NopaBannerInterval": "1", "BannerRefreshTime": "1000000"})");
     hc::QXSDK::Static().initializationComplete = true;
     hc::QXSDK::ShowBanner();
-    platform::MediationBannerOverlay::Create("bench-banner", "SandboxNetwork");
+    platform::MediationBannerOverlay::Create(platform::SandboxMediation::Instance(), "bench-banner", "SandboxNetwork");
     for (int i = 0; i < 10; ++i) ctx.RunFrame();
     if (!hc::BannerMechanism::BannerOnScreen()) state.SkipWithError("no banner on screen");
     for (auto _ : state) ctx.RunFrame();
@@ -74,7 +75,8 @@ void BM_ShowAndCloseFullScreenAd(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         auto start = Clock::now();
-        platform::GameObject& ad = platform::MediationAdOverlay::Create("interstitial", "SandboxNetwork", 5);
+        platform::GameObject& ad = platform::MediationAdOverlay::Create(platform::SandboxMediation::Instance(),
+                                                                        "interstitial", "SandboxNetwork", 5);
         ctx.RunFrame();
         auto shown = Clock::now();
         platform::Destroy(&ad);

@@ -75,9 +75,9 @@ public:
         std::vector<std::string> out;
         for (const auto& row : ctx.Get<platform::AnalyticsRecorder>().Rows()) {
             if (row.id < fromId) continue;
-            const bool firebase = row.sink == "firebase" &&
-                                  (row.name == "ad" || row.name == "ad_video" || row.name == "ad_impression" ||
-                                   row.name == "ad_fail" || row.name.starts_with("ads_"));
+            const bool firebase =
+                row.sink == "firebase" && (row.name == "ad" || row.name == "ad_video" || row.name == "ad_impression" ||
+                                           row.name == "ad_fail" || row.name.starts_with("ads_"));
             const bool mediation =
                 row.sink == "mediation" && (row.name == "show" || row.name == "displayFailed" || row.name == "hidden");
             if (!firebase && !mediation) continue;
@@ -163,11 +163,14 @@ TEST(KitAdsSceneTest, TheExitInterstitialFreezesGameTimeAndTheBannerComesBackAft
     EXPECT_TRUE(BannerMechanism::BannerOnScreen());
     EXPECT_EQ(platform::Prefs::GetInt("qx_displayed_ads_count"), 5) << "only the displayed ad counts";
 
-    const std::vector<std::string> expected = {
-        "mediation:show:get_x3_rewarded",     "mediation:displayFailed",
-        "firebase:ad_fail:get_x3_rewarded",   "mediation:show:dig_exit_interstitial",
-        "firebase:ad:dig_exit_interstitial",  "firebase:ads_5",
-        "firebase:ad_impression:dig_exit_interstitial", "mediation:hidden:dig_exit_interstitial"};
+    const std::vector<std::string> expected = {"mediation:show:get_x3_rewarded",
+                                               "mediation:displayFailed",
+                                               "firebase:ad_fail:get_x3_rewarded",
+                                               "mediation:show:dig_exit_interstitial",
+                                               "firebase:ad:dig_exit_interstitial",
+                                               "firebase:ads_5",
+                                               "firebase:ad_impression:dig_exit_interstitial",
+                                               "mediation:hidden:dig_exit_interstitial"};
     EXPECT_EQ(launch.AdRows(playFrom), expected);
     int bannerImpressions = 0;
     for (const auto& row : launch.ctx.Get<platform::AnalyticsRecorder>().Rows("firebase", "ad_impression"))
