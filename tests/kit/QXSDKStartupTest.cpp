@@ -6,10 +6,12 @@
 #include "kit/AnalyticsTracker.h"
 #include "kit/FirebaseManager.h"
 #include "kit/FirebaseRemoteConfig.h"
+#include "kit/IPushMessagingService.h"
 #include "kit/providers/AppsFlyerProvider.h"
 #include "platform/app/Application.h"
 #include "platform/sdk/GameAnalytics.h"
 #include "platform/sdk/SandboxCrashlytics.h"
+#include "platform/sdk/SandboxMessaging.h"
 #include "support/TempDir.h"
 
 namespace Halvane::HyperCasual::test {
@@ -53,12 +55,13 @@ TEST_F(QXSDKStartupTest, GrantedConsentBringsProvidersUpInOrder) {
 
     ASSERT_TRUE(launch.RunUntil([] { return QXSDK::initializationComplete(); }, 10.0f));
     launch.context.RunFrames(2);
-    EXPECT_EQ(launch.Timeline(kStartSinks),
-              (std::vector<std::string>{"appsflyer:initSDK", "appsflyer:setCustomerUserId", "appsflyer:start",
-                                        "remote_config:initialize", "remote_config:OnInitializeSucceeded",
-                                        "remote_config:fetch", "remote_config:served", "remote_config:OnFetchSucceeded",
-                                        "ads_provider:SetConsent", "appsflyer:setAdditionalData",
-                                        "ads_provider:Initialize"}));
+    EXPECT_EQ(
+        launch.Timeline(kStartSinks),
+        (std::vector<std::string>{"appsflyer:initSDK", "appsflyer:setCustomerUserId", "appsflyer:start",
+                                  "appsflyer:updateServerUninstallToken", "remote_config:initialize",
+                                  "remote_config:OnInitializeSucceeded", "remote_config:fetch", "remote_config:served",
+                                  "remote_config:OnFetchSucceeded", "ads_provider:SetConsent",
+                                  "appsflyer:setAdditionalData", "ads_provider:Initialize"}));
     QXSDK* kit = QXSDK::Instance();
     ASSERT_NE(kit->appsFlyer(), nullptr);
     EXPECT_TRUE(kit->appsFlyer()->hasGdprConsent);
@@ -340,6 +343,36 @@ TEST_F(QXSDKStartupTest, AnalyticsRaisedBeforeTheConsentAnswerWaitForIt) {
             EXPECT_EQ(launch.Params("firebase", "after_answer").at(0)["consent"], "withheld");
             EXPECT_TRUE(launch.log.Contains(platform::LogType::Log, "3 waiting event(s) dropped"));
         }
+    }
+}
+
+// Uninstall measurement: a push token that arrives after attribution started is passed on when it arrives; none
+// at all when the push-messaging SDK cannot get one.
+TEST_F(QXSDKStartupTest, AttributionGetsThePushTokenWhenItArrives) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "no token" : "late token");
+        platform::test::TempDir caseDir;
+        KitLaunch launch(caseDir.path());
+        platform::SandboxSettings::SetOverride(platform::SandboxMessaging::kSection,
+                                               {{"tokenDelaySeconds", 4.0}, {"tokenFails", fails}});
+        launch.StartAll();
+        launch.RunSeconds(6.0f);
+        const std::vector<std::string> order = launch.Timeline({"appsflyer", platform::SandboxMessaging::kSink});
+        const auto at = [&](const std::string& row) {
+            return std::find(order.begin(), order.end(), row) - order.begin();
+        };
+        ASSERT_LT(at("appsflyer:start"), static_cast<std::ptrdiff_t>(order.size()));
+        auto* push = Tessaril::Core::GetService<IPushMessagingService>();
+        ASSERT_NE(push, nullptr);
+        if (fails) {
+            EXPECT_TRUE(push->PushToken().empty());
+            EXPECT_TRUE(launch.Params("appsflyer", "updateServerUninstallToken").empty());
+            continue;
+        }
+        EXPECT_LT(at("appsflyer:start"), at("messaging:tokenReceived"));
+        EXPECT_EQ(at("messaging:tokenReceived") + 1, at("appsflyer:updateServerUninstallToken"));
+        EXPECT_EQ(launch.Params("appsflyer", "updateServerUninstallToken").at(0)["tokenLength"],
+                  push->PushToken().size());
     }
 }
 
