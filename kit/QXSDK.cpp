@@ -18,6 +18,7 @@
 #include "kit/KitServices.h"
 #include "kit/MidCoreConversionValueReporter.h"
 #include "kit/RewardedMechanism.h"
+#include "kit/TesterGUI.h"
 #include "kit/WhitelistMechanism.h"
 #include "kit/providers/AdsProviderFactory.h"
 #include "kit/providers/AppsFlyerProvider.h"
@@ -375,13 +376,18 @@ void QXSDK::SetProviderAdEvents() {
     });
 }
 
+TesterGUI& QXSDK::CreateTesterGUI() {
+    if (!testerGui_.get()) testerGui_ = &AddChild<TesterGUI>(gameObject(), TesterGUI::ObjectName);
+    return *testerGui_;
+}
+
 void QXSDK::InitTesterGUI() {
+    // A tester who asked for the overlay when starting the program has it at once, open.
+    if (TesterGUI::requestedAtStart()) CreateTesterGUI().Open();
     auto handler = [this](bool succeeded) {
         testerGuiSuccess_.Reset();
         testerGuiFail_.Reset();
-        // The overlay's own layout and commands are not part of this build; its object marks that it was asked.
-        if (succeeded && GetParameter("TESTER_GUI_ON") == "TRUE" && !platform::GameObject::Find("TesterGUI"))
-            platform::GameObject::Create("TesterGUI", &transform());
+        if (succeeded && GetParameter("TESTER_GUI_ON") == "TRUE") CreateTesterGUI();
     };
     testerGuiSuccess_ =
         FirebaseRemoteConfig::FirebaseRemoteConfigFetchedSuccessfulEvent().Add([handler] { handler(true); });
