@@ -161,16 +161,15 @@ std::string TesterGUI::ReadState() const {
     std::string text = fmt::format("Kit {}   ads: {}   provider: {}\n", QXSDKVersion::Version,
                                    QXSDK::initializationComplete() ? "initialised" : "waiting", ProviderName(provider));
     text += fmt::format("Consent: privacy {}, analytics {}, ad id {}\n", status(privacy::ConsentType::PrivacyPolicy),
-                        status(privacy::ConsentType::Analytics),
-                        status(privacy::ConsentType::AdvertisingIdentifier));
+                        status(privacy::ConsentType::Analytics), status(privacy::ConsentType::AdvertisingIdentifier));
     text += fmt::format("Ready: interstitial {}, rewarded {} (showing {})   banner on screen: {}\n",
                         YesNo(interstitialReady), YesNo(rewardedReady), YesNo(provider && provider->IsVideoShowed()),
                         YesNo(BannerMechanism::BannerOnScreen()));
-    text += fmt::format("Remote: interstitials {}, every {} s, frequency {} {}, first at {}, banners {}\n",
-                        YesNo(RemoteData::INTERSTITIALS_ACTIVE()), RemoteData::INTERSTITIAL_AD_TIME_INTERVAL(),
-                        RemoteData::INTERSTITIAL_AD_FREQUENCY_INTERVAL(),
-                        RemoteData::INTERSTITIAL_AD_INTERVAL_DEPENDENCY(), RemoteData::SHOW_FIRST_INT_AT_PLACEMENT(),
-                        YesNo(RemoteData::BANNERS_ACTIVE()));
+    text +=
+        fmt::format("Remote: interstitials {}, every {} s, frequency {} {}, first at {}, banners {}\n",
+                    YesNo(RemoteData::INTERSTITIALS_ACTIVE()), RemoteData::INTERSTITIAL_AD_TIME_INTERVAL(),
+                    RemoteData::INTERSTITIAL_AD_FREQUENCY_INTERVAL(), RemoteData::INTERSTITIAL_AD_INTERVAL_DEPENDENCY(),
+                    RemoteData::SHOW_FIRST_INT_AT_PLACEMENT(), YesNo(RemoteData::BANNERS_ACTIVE()));
     text += fmt::format("Cross-promotion every: interstitial {}, rewarded {}, banner {}\n",
                         interstitial ? interstitial->cpInterstitialInterval : -1,
                         rewarded ? rewarded->cpRewardedInterval : -1, banner ? banner->interval : 0);

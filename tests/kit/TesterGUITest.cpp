@@ -23,7 +23,8 @@ class TesterLaunch {
 public:
     TesterLaunch(const std::filesystem::path& dir, const char* testerOn)
         : launch(dir, kLocalConfiguration, false,
-                 {{ConsentType::PrivacyPolicy, ConsentStatus::Granted}, {ConsentType::Analytics, ConsentStatus::Granted}}) {
+                 {{ConsentType::PrivacyPolicy, ConsentStatus::Granted},
+                  {ConsentType::Analytics, ConsentStatus::Granted}}) {
         platform::SandboxSettings::SetOverride(platform::SandboxRemoteConfig::kSection,
                                                RemoteConfigSandbox({{"TESTER_GUI_ON", testerOn}}));
         launch.StartAll();
@@ -34,7 +35,8 @@ public:
 
     // A tap in a corner: down for a frame, then up.
     void Tap(TesterGUI::Corner corner) {
-        const float w = static_cast<float>(platform::Screen::width()), h = static_cast<float>(platform::Screen::height());
+        const float w = static_cast<float>(platform::Screen::width()),
+                    h = static_cast<float>(platform::Screen::height());
         const bool left = corner == TesterGUI::Corner::TopLeft || corner == TesterGUI::Corner::BottomLeft;
         const bool top = corner == TesterGUI::Corner::TopLeft || corner == TesterGUI::Corner::TopRight;
         const platform::Vector2 at{left ? w * 0.05f : w * 0.95f, top ? h * 0.95f : h * 0.05f};
@@ -107,8 +109,7 @@ TEST_F(TesterGUITest, ItShowsTheKitsStateAndItsButtonsReachTheKit) {
     ASSERT_TRUE(platform::EventSystem::PressButton("TesterStore"));
     tester.launch.context.RunFrame();
     EXPECT_EQ(tester.launch.Params(IOSReviewController::kSink, "RequestReview").size(), 1u);
-    EXPECT_EQ(tester.launch.Params(IOSReviewController::kSink, "ShowAppInStore").at(0)["appId"],
-              "com.halvane.dunmere");
+    EXPECT_EQ(tester.launch.Params(IOSReviewController::kSink, "ShowAppInStore").at(0)["appId"], "com.halvane.dunmere");
     EXPECT_NE(tester.gui()->statusText().find("Review requests: 1   store sheet: com.halvane.dunmere"),
               std::string::npos)
         << tester.gui()->statusText();
