@@ -186,6 +186,27 @@ protected:
         ctx.RunSeconds(0.3f);
     }
 
+    // A town step: its arrow stands, its building alone is on sale (`stillClosed` waits for this step), and buying
+    // it and walking through its screen completes the step and opens `stillClosed`.
+    void TownStep(TutorialType step, TownType town, const char* stillClosed) {
+        ExpectArrow(step);
+        EXPECT_TRUE(GateOpen(BuildingPath(town)));
+        EXPECT_FALSE(GateOpen(stillClosed));
+        ctx.RunSeconds(1.4f);  // the fly-over
+        ASSERT_TRUE(Buy(BuildingPath(town)));
+        ASSERT_NO_FATAL_FAILURE(WalkThrough(town));
+        EXPECT_TRUE(GateOpen(stillClosed));
+        EXPECT_NE(tutorial().ArrowType(), step);  // its arrow is gone
+    }
+    // Buys and digs out the site of a holder Index; the building of the next step goes on sale only then.
+    void SiteStep(int index, const char* nextBuilding) {
+        const std::string site = "World/Map0/Sites/Site" + std::to_string(index);
+        EXPECT_FALSE(GateOpen(nextBuilding));
+        ASSERT_TRUE(Buy(site.c_str()));
+        ASSERT_TRUE(DigOut(index));
+        ctx.RunSeconds(1.2f);
+    }
+
     // Digs the site out (entering it first unless inside), takes the plain choice of the end-of-dig screen and
     // comes back out.
     bool DigOut(int index, bool inside = false) {
@@ -229,53 +250,22 @@ TEST_F(TutorialPlaythroughTest, AFreshInstallWalksTheStepsInOrderAndEachOpensThe
 
     // Sell: one finished site puts the store on sale and its arrow up.
     ctx.RunSeconds(1.2f);
-    ExpectArrow(TutorialType::Sell);
-    EXPECT_TRUE(GateOpen("World/Town/Store"));
-    EXPECT_FALSE(GateOpen("World/Town/UpgradeShop"));
-    ctx.RunSeconds(1.4f);
-    ASSERT_TRUE(Buy("World/Town/Store"));
     ASSERT_GT(DataManager::ArtifactAmount(), 0);
-    WalkThrough(TownType::Store);
+    ASSERT_NO_FATAL_FAILURE(TownStep(TutorialType::Sell, TownType::Store, "World/Town/UpgradeShop"));
     EXPECT_EQ(DataManager::ArtifactAmount(), 0);  // the pressed sell button really sold
 
-    // Upgrade: follows the sale at once, with the upgrade shop on sale.
+    // Upgrade: follows the sale at once, with the upgrade shop on sale; it opens the second site.
     ctx.RunSeconds(0.6f);
-    ExpectArrow(TutorialType::Upgrade);
-    EXPECT_TRUE(GateOpen("World/Town/UpgradeShop"));
-    EXPECT_FALSE(GateOpen("World/Map0/Sites/Site1"));
-    ctx.RunSeconds(1.4f);
-    ASSERT_TRUE(Buy("World/Town/UpgradeShop"));
-    WalkThrough(TownType::Upgrade);
-    EXPECT_EQ(Arrows(), 0);
+    ASSERT_NO_FATAL_FAILURE(TownStep(TutorialType::Upgrade, TownType::Upgrade, "World/Map0/Sites/Site1"));
 
-    // The upgrade opens the second site; finishing it is the hiring step.
-    EXPECT_TRUE(GateOpen("World/Map0/Sites/Site1"));
-    EXPECT_FALSE(GateOpen("World/Town/HiringOffice"));
-    ASSERT_TRUE(Buy("World/Map0/Sites/Site1"));
-    ASSERT_TRUE(DigOut(1));
-    ctx.RunSeconds(1.2f);
-    ExpectArrow(TutorialType::Hire);
-    EXPECT_TRUE(GateOpen("World/Town/HiringOffice"));
-    EXPECT_FALSE(GateOpen("World/Map0/Sites/Site2"));
-    ctx.RunSeconds(1.4f);
-    ASSERT_TRUE(Buy("World/Town/HiringOffice"));
-    WalkThrough(TownType::Hire);
+    // Finishing the second site is the hiring step, which opens the third.
+    ASSERT_NO_FATAL_FAILURE(SiteStep(1, "World/Town/HiringOffice"));
+    ASSERT_NO_FATAL_FAILURE(TownStep(TutorialType::Hire, TownType::Hire, "World/Map0/Sites/Site2"));
     EXPECT_EQ(DataManager::HelperAmount(), 1);  // the pressed hire button really hired
-    EXPECT_EQ(Arrows(), 0);
 
-    // Hiring opens the third site; finishing it is the souvenir step, which opens the rest of the map.
-    EXPECT_TRUE(GateOpen("World/Map0/Sites/Site2"));
-    EXPECT_FALSE(GateOpen("World/Town/SouvenirShop"));
-    ASSERT_TRUE(Buy("World/Map0/Sites/Site2"));
-    ASSERT_TRUE(DigOut(2));
-    ctx.RunSeconds(1.2f);
-    ExpectArrow(TutorialType::Souveiner);
-    EXPECT_TRUE(GateOpen("World/Town/SouvenirShop"));
-    EXPECT_FALSE(GateOpen("World/Map0/Sites/Site3"));
-    ctx.RunSeconds(1.4f);
-    ASSERT_TRUE(Buy("World/Town/SouvenirShop"));
-    WalkThrough(TownType::Souveiner);
-    EXPECT_EQ(Arrows(), 0);
+    // Finishing the third is the souvenir step, which opens the rest of the map.
+    ASSERT_NO_FATAL_FAILURE(SiteStep(2, "World/Town/SouvenirShop"));
+    ASSERT_NO_FATAL_FAILURE(TownStep(TutorialType::Souveiner, TownType::Souveiner, "World/Map0/Sites/Site3"));
     EXPECT_EQ(Stored(), std::vector<bool>(5, true));
     EXPECT_TRUE(GateOpen("World/Map0/Sites/Site3"));
     EXPECT_TRUE(GateOpen("World/Map0/Sites/Site4"));
