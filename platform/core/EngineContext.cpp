@@ -1,5 +1,7 @@
 #include "platform/core/EngineContext.h"
 
+#include <malloc.h>
+
 #include <cassert>
 #include <chrono>
 
@@ -10,7 +12,17 @@ namespace platform {
 
 namespace {
 EngineContext* g_current = nullptr;
-}
+
+// Scenes create and free objects by the hundred thousand (a load's teardown, the content check). glibc's fast bins
+// defer merging freed small blocks to consolidations that walk them all, which made tearing down 100k objects
+// take about twice as long; without them each block is merged as it is freed.
+[[maybe_unused]] const bool g_allocatorTuned = [] {
+#ifdef M_MXFAST
+    mallopt(M_MXFAST, 0);
+#endif
+    return true;
+}();
+}  // namespace
 
 EngineContext::EngineContext() : EngineContext(Options{}) {}
 
