@@ -48,23 +48,18 @@ bool ReadNumber(const nlohmann::json& v, FieldReader& r, uint64_t& out) {
     return true;
 }
 
-bool ReadNumber(const nlohmann::json& v, FieldReader& r, double& out) {
+template <class Real>
+static bool ReadReal(const nlohmann::json& v, FieldReader& r, Real& out) {
     if (!v.is_number()) {
         r.Error(std::string("expected a number, found ") + JsonTypeName(v));
         return false;
     }
-    out = v.get<double>();
+    out = v.get<Real>();
     return true;
 }
 
-bool ReadNumber(const nlohmann::json& v, FieldReader& r, float& out) {
-    if (!v.is_number()) {
-        r.Error(std::string("expected a number, found ") + JsonTypeName(v));
-        return false;
-    }
-    out = v.get<float>();
-    return true;
-}
+bool ReadNumber(const nlohmann::json& v, FieldReader& r, double& out) { return ReadReal(v, r, out); }
+bool ReadNumber(const nlohmann::json& v, FieldReader& r, float& out) { return ReadReal(v, r, out); }
 
 nlohmann::json JsonNumber(int64_t v) { return v; }
 nlohmann::json JsonNumber(uint64_t v) { return v; }
