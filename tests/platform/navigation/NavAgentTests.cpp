@@ -185,6 +185,37 @@ TEST_F(NavAgentTest, CornersFollowEveryChangeOfThePath) {
     EXPECT_LT(Vector3::Distance(flat(agent.steeringTarget()), {-8, 0, -3}), 0.05f);
 }
 
+// Along a path of many corners the remaining distance follows the walk and any new end, as a plan made afresh
+// from where the agent stands says.
+TEST_F(NavAgentTest, RemainingDistanceAlongAWindingPathFollowsTheWalkAndNewEnds) {
+    GameObject& world = GameObject::Create("World");
+    Block(world.transform(), {0, -0.5f, 0}, {40, 1, 30});
+    for (float x : {-6.0f, 2.0f}) Block(world.transform(), {x, 1, -3.5f}, {1, 2, 23});  // open at the far side
+    for (float x : {-2.0f, 6.0f}) Block(world.transform(), {x, 1, 3.5f}, {1, 2, 23});   // open at the near side
+    world.AddComponent<NavSurface>().BuildNavMesh();
+    NavAgent& agent = SpawnAgent({-10, 0, 0});
+    NavAgent& probe = SpawnAgent({-18, 0, -14});
+    auto afresh = [&](Vector3 to) {
+        probe.Warp(agent.transform().position());
+        EXPECT_TRUE(probe.SetDestination(to));
+        const float d = probe.remainingDistance();
+        probe.Warp({-18, 0, -14});
+        return d;
+    };
+
+    ASSERT_TRUE(agent.SetDestination({10, 0, 0}));
+    const float planned = agent.remainingDistance();
+    EXPECT_GT(planned, 60.0f) << "it winds round four walls";
+    ctx.RunFrames(60);
+    EXPECT_LT(agent.remainingDistance(), planned - 2.0f);
+    EXPECT_NEAR(agent.remainingDistance(), afresh({10, 0, 0}), 0.1f);
+
+    ASSERT_TRUE(agent.SetDestination({10, 0, 12}));  // a new end, the same first corner
+    EXPECT_NEAR(agent.remainingDistance(), afresh({10, 0, 12}), 0.1f);
+    ctx.RunFrames(30);
+    EXPECT_NEAR(agent.remainingDistance(), afresh({10, 0, 12}), 0.1f);
+}
+
 TEST_F(NavAgentTest, AgentsOnDifferentSurfacesWalkAtOnceAndGiveWay) {
     BakeLayer("Site", {0, -3.5f, 0});  // a dig site's layer, 3 below ...
     GameObject& world = GameObject::Create("World");
