@@ -1,7 +1,9 @@
 #include "game/ads/CrossPromoBillboard.h"
 
+#include "framework/assets/IAssetsService.h"
 #include "framework/core/Core.h"
 #include "framework/crosspromo/CrossPromoService.h"
+#include "game/ads/BillboardLook.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
@@ -11,6 +13,7 @@ namespace dunmere {
 
 void CrossPromoBillboard::Update() {
     retired_.reset();
+    ApplyLook();
     if (square_ || platform::Time::realtimeSinceStartup() < nextAsk_) return;
     nextAsk_ = platform::Time::realtimeSinceStartup() + 0.5;  // at most twice a second while nothing is ready
     TryShow();
@@ -25,6 +28,8 @@ void CrossPromoBillboard::TryShow() {
     if (!quad || !Tessaril::Core::IsInitialized()) return;
     auto* service = Tessaril::Core::GetService<Tessaril::CrossPromo::CrossPromoService>();
     if (!service || !service->IsInitialized()) return;
+    // The look's server is the sandbox's in the shipped configuration, reachable once cross-promotion runs.
+    if (!lookRequest_ && !lookBundle.empty()) LoadLook();
     std::shared_ptr<Tessaril::CrossPromo::EmbeddedSquare> square =
         service->GetAd<Tessaril::CrossPromo::EmbeddedSquare>();
     if (!square) return;
@@ -40,6 +45,21 @@ void CrossPromoBillboard::TryShow() {
     });
 }
 
+void CrossPromoBillboard::LoadLook() {
+    auto* assets = Tessaril::Core::GetService<Tessaril::Assets::IAssetsService>();
+    if (assets) lookRequest_ = assets->LoadBundle(lookBundle);
+}
+
+void CrossPromoBillboard::ApplyLook() {
+    // Polled rather than called back: the request may end after this billboard is gone.
+    if (!lookRequest_ || !lookRequest_->IsDone() || look_) return;
+    look_ = lookRequest_->Bundle();
+    if (!look_) return;  // not loaded (the service logged why): the screen keeps its own colour
+    platform::TextureQuad* quad = screen.get();
+    if (!quad) quad = gameObject().GetComponentInChildren<platform::TextureQuad>();
+    if (auto* look = look_->Find<BillboardLook>("BillboardLook"); look && quad) quad->SetColor(look->idleColor);
+}
+
 void CrossPromoBillboard::OnDisable() {
     if (square_ && !square_->isDestroyed) {
         auto square = std::move(square_);
@@ -51,4 +71,5 @@ void CrossPromoBillboard::OnDisable() {
 
 }  // namespace dunmere
 
-DUNMERE_COMPONENT(dunmere::CrossPromoBillboard, FIELD(screen), FIELD(retrySeconds));
+DUNMERE_COMPONENT(dunmere::CrossPromoBillboard, FIELD(screen), FIELD(retrySeconds), FIELD(lookBundle));
+DUNMERE_ASSET(dunmere::BillboardLook, FIELD(idleColor));
