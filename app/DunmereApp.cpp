@@ -308,7 +308,8 @@ int RunDunmere(int argc, char** argv) {
         ->check(TimelineFile);
     app.add_option("--record-input", o.recordInput, "Write what the player did as an input timeline");
     app.add_option("--sandbox-profile", o.sandboxProfile,
-                   "Lay this profile of sandbox.json over its settings (\"pacing\": ads paced to be seen quickly)");
+                   "Lay this profile of sandbox.json over its settings (\"pacing\": ads paced to be seen quickly; "
+                   "\"crosspromo\": every ad the publisher's own)");
     app.add_flag("--autoplay", o.autoplay,
                  "Let the player inside the binary play (it sees the screen, uses the stick)");
     app.add_flag("--autoplay-log", o.autoplayLog, "With --autoplay: one line per decision on stderr");

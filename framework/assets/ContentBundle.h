@@ -12,7 +12,8 @@ namespace Tessaril::Assets {
 
 class ContentBundle {
 public:
-    ContentBundle(std::string name, std::filesystem::path folder) : name_(std::move(name)), folder_(std::move(folder)) {}
+    ContentBundle(std::string name, std::filesystem::path folder)
+        : name_(std::move(name)), folder_(std::move(folder)) {}
     ~ContentBundle() { Unload(); }
     ContentBundle(const ContentBundle&) = delete;
     ContentBundle& operator=(const ContentBundle&) = delete;

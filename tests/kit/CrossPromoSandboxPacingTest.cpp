@@ -62,8 +62,8 @@ protected:
 
     // Waits until the unit has a creative downloaded for the default placement (without taking it).
     bool WaitForCreative(cp::AdUnit unit) {
-        return launch.RunUntil(
-            [&] { return service->GetAdUnitController(unit)->IsAdAvailableForPlacement("default"); }, 15);
+        return launch.RunUntil([&] { return service->GetAdUnitController(unit)->IsAdAvailableForPlacement("default"); },
+                               15);
     }
 
     cp::test::CrossPromoLaunch launch;

@@ -23,8 +23,9 @@ using Entries = std::vector<BundleArchive::Entry>;
 
 // A bundle of one note asset and `padding` more files, so that unpacking it takes more than one frame.
 Entries NoteBundle(const std::string& text, int padding = 0) {
-    Entries entries{{"data/", {}, {}, false},
-                    {"data/Note.json", R"({"type": "BundleNote", "name": "Note", "text": ")" + text + "\"}", {}, false}};
+    Entries entries{
+        {"data/", {}, {}, false},
+        {"data/Note.json", R"({"type": "BundleNote", "name": "Note", "text": ")" + text + "\"}", {}, false}};
     for (int i = 0; i < padding; ++i) entries.push_back({"extra/file" + std::to_string(i) + ".txt", "x", {}, false});
     return entries;
 }
@@ -141,12 +142,15 @@ TEST_F(BundleLoadTest, HostileOrDamagedArchivesAreRefusedAndWriteNothingOutsideT
     std::vector<Case> cases = {
         {"absolute", {{outside, "evil", {}, false}}, "an absolute path"},
         {"dotdot", {{"data/../../../../escaped.txt", "evil", {}, false}}, "a path leading out of the bundle"},
-        {"symlink", {{"data/link", {}, dir.path().string(), false}, {"data/link/escaped.txt", "evil", {}, false}},
+        {"symlink",
+         {{"data/link", {}, dir.path().string(), false}, {"data/link/escaped.txt", "evil", {}, false}},
          "a link"},
         {"hardlink", {{"data/Note.json", "{}", {}, false}, {"data/hard", {}, outside, true}}, "a link"},
         {"big", {{"data/big.bin", std::string(3000, 'x'), {}, false}}, "larger than 2048 bytes"},
-        {"total", {{"a.bin", std::string(2000, 'x'), {}, false}, {"b.bin", std::string(2000, 'x'), {}, false},
-                   {"c.bin", std::string(2000, 'x'), {}, false}},
+        {"total",
+         {{"a.bin", std::string(2000, 'x'), {}, false},
+          {"b.bin", std::string(2000, 'x'), {}, false},
+          {"c.bin", std::string(2000, 'x'), {}, false}},
          "the bundle unpacks to more than 5000 bytes"},
         {"many", NoteBundle("n", 20), "more than 10 entries"},
     };
