@@ -29,9 +29,9 @@ public:
         return content_ ? content_->Find<T>(assetName) : nullptr;
     }
 
-    // Reads the unpacked folder; false (the database's errors logged) when its content is bad.
+    // Reads the unpacked folder; false (the database's errors logged, the folder removed) when its content is bad.
     bool Load();
-    // Drops the content and removes the unpacked folder.
+    // Drops the content and removes the unpacked folder (once; a bundle never loaded leaves the folder alone).
     void Unload();
 
 private:

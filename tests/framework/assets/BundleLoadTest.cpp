@@ -132,7 +132,7 @@ TEST_F(BundleLoadTest, TwoLoadsWhileUnpackingShareOneBundle) {
     EXPECT_EQ(NoteOf(*second), "shared");
 }
 
-TEST_F(BundleLoadTest, HostileOrDamagedArchivesAreRefusedAndWriteNothingOutsideTheirFolder) {
+TEST_F(BundleLoadTest, HostileDamagedOrUnreadableBundlesAreRefusedAndWriteNothingOutsideTheirFolder) {
     struct Case {
         const char* name;
         Entries entries;
@@ -153,6 +153,7 @@ TEST_F(BundleLoadTest, HostileOrDamagedArchivesAreRefusedAndWriteNothingOutsideT
           {"c.bin", std::string(2000, 'x'), {}, false}},
          "the bundle unpacks to more than 5000 bytes"},
         {"many", NoteBundle("n", 20), "more than 10 entries"},
+        {"unreadable", {{"data/Note.json", "{not json", {}, false}}, "has content that cannot be read"},
     };
     for (const Case& c : cases) Serve(c.name, BundleArchive::Pack(c.entries));
     Serve("garbage", std::string(4000, '\x07'));
