@@ -1,5 +1,6 @@
 #include "game/ads/CrossPromoBillboard.h"
 
+#include "framework/assets/AssetsRequestStatusCode.h"
 #include "framework/assets/IAssetsService.h"
 #include "framework/core/Core.h"
 #include "framework/crosspromo/CrossPromoService.h"
@@ -13,7 +14,7 @@ namespace dunmere {
 
 void CrossPromoBillboard::Update() {
     retired_.reset();
-    ApplyLook();
+    UpdateLook();
     if (square_ || platform::Time::realtimeSinceStartup() < nextAsk_) return;
     nextAsk_ = platform::Time::realtimeSinceStartup() + 0.5;  // at most twice a second while nothing is ready
     TryShow();
@@ -28,8 +29,6 @@ void CrossPromoBillboard::TryShow() {
     if (!quad || !Tessaril::Core::IsInitialized()) return;
     auto* service = Tessaril::Core::GetService<Tessaril::CrossPromo::CrossPromoService>();
     if (!service || !service->IsInitialized()) return;
-    // The look's server is the sandbox's in the shipped configuration, reachable once cross-promotion runs.
-    if (!lookRequest_ && !lookBundle.empty()) LoadLook();
     std::shared_ptr<Tessaril::CrossPromo::EmbeddedSquare> square =
         service->GetAd<Tessaril::CrossPromo::EmbeddedSquare>();
     if (!square) return;
@@ -45,19 +44,34 @@ void CrossPromoBillboard::TryShow() {
     });
 }
 
-void CrossPromoBillboard::LoadLook() {
-    auto* assets = Tessaril::Core::GetService<Tessaril::Assets::IAssetsService>();
-    if (assets) lookRequest_ = assets->LoadBundle(lookBundle);
-}
-
-void CrossPromoBillboard::ApplyLook() {
+void CrossPromoBillboard::UpdateLook() {
+    if (look_ || lookBundle.empty()) return;
+    const double now = platform::Time::realtimeSinceStartup();
+    if (!lookRequest_) {
+        // The look's server is the sandbox's in the shipped configuration, reachable once cross-promotion runs.
+        if (now < nextLookAsk_ || !Tessaril::Core::IsInitialized()) return;
+        auto* crossPromo = Tessaril::Core::GetService<Tessaril::CrossPromo::CrossPromoService>();
+        auto* assets = Tessaril::Core::GetService<Tessaril::Assets::IAssetsService>();
+        if (crossPromo && crossPromo->IsInitialized() && assets) lookRequest_ = assets->LoadBundle(lookBundle);
+        return;
+    }
     // Polled rather than called back: the request may end after this billboard is gone.
-    if (!lookRequest_ || !lookRequest_->IsDone() || look_) return;
+    if (!lookRequest_->IsDone()) return;
+    if (!lookRequest_->IsSuccessful()) {
+        // Another billboard's request is fetching the same bundle: ask again a little later, to share it then.
+        // Other failures were logged by the service, and the screen keeps its own colour.
+        if (lookRequest_->StatusCode() ==
+            static_cast<int32_t>(Tessaril::Assets::AssetsRequestStatusCode::AlreadyDownloading)) {
+            lookRequest_.reset();
+            nextLookAsk_ = now + 1;
+        }
+        return;
+    }
     look_ = lookRequest_->Bundle();
-    if (!look_) return;  // not loaded (the service logged why): the screen keeps its own colour
     platform::TextureQuad* quad = screen.get();
     if (!quad) quad = gameObject().GetComponentInChildren<platform::TextureQuad>();
-    if (auto* look = look_->Find<BillboardLook>("BillboardLook"); look && quad) quad->SetColor(look->idleColor);
+    if (auto* look = look_ ? look_->Find<BillboardLook>("BillboardLook") : nullptr; look && quad)
+        quad->SetColor(look->idleColor);
 }
 
 void CrossPromoBillboard::OnDisable() {

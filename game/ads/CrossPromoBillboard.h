@@ -41,13 +41,14 @@ protected:
 
 private:
     void TryShow();
-    void LoadLook();
-    void ApplyLook();
+    // Asks for the look bundle once cross-promotion runs and puts its idle colour on the screen when it is in.
+    void UpdateLook();
 
     std::shared_ptr<Tessaril::CrossPromo::EmbeddedSquare> square_;
     std::shared_ptr<Tessaril::CrossPromo::EmbeddedSquare> retired_;
     double nextAsk_ = 0;  // realtimeSinceStartup
     std::shared_ptr<Tessaril::Assets::BundleRequest> lookRequest_;
+    double nextLookAsk_ = 0;  // realtimeSinceStartup
     std::shared_ptr<Tessaril::Assets::ContentBundle> look_;
 };
 
