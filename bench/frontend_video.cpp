@@ -94,7 +94,7 @@ void BM_VideoFrameMainThread(benchmark::State& state) {
     state.counters["main_thread_cpu_ms_per_frame"] = frames ? totalCpu / static_cast<double>(frames) : 0;
     state.counters["frames"] = static_cast<double>(frames);
 }
-BENCHMARK(BM_VideoFrameMainThread)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_VideoFrameMainThread)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
 void BM_RenderWorldWithBannerAndSquare(benchmark::State& state) {
     auto frontEnd = OffscreenFrontEnd(state);
