@@ -195,10 +195,11 @@ la_ssize_t AppendToString(struct archive*, void* target, const void* data, size_
 
 }  // namespace
 
-std::string BundleArchive::Pack(const std::vector<Entry>& entries) {
+std::string BundleArchive::Pack(const std::vector<Entry>& entries, bool gzip) {
     std::string out;
     archive* a = archive_write_new();
     archive_write_set_format_pax_restricted(a);
+    if (gzip) archive_write_add_filter_gzip(a);
     archive_write_set_bytes_in_last_block(a, 1);
     archive_write_open(a, &out, nullptr, AppendToString, nullptr);
     for (const Entry& e : entries) {

@@ -41,7 +41,8 @@ public:
     // Stops and removes what was unpacked so far (a load abandoned half-way).
     void Abandon();
 
-    // A tar archive (pax) of the given entries, for the sandbox server and tests. Entries with a path ending in
+    // A tar archive (pax, gzip-compressed on request) of the given entries, for the sandbox server and tests. Entries
+    // with a path ending in
     // '/' are folders; `link` makes a link to that path instead of a file, symbolic or hard (tests of refused
     // archives).
     struct Entry {
@@ -50,7 +51,7 @@ public:
         std::string link;
         bool hardLink = false;
     };
-    static std::string Pack(const std::vector<Entry>& entries);
+    static std::string Pack(const std::vector<Entry>& entries, bool gzip = false);
     // Every file under `folder`, as entries with paths relative to it, in a stable order.
     static std::vector<Entry> FolderEntries(const std::filesystem::path& folder);
 

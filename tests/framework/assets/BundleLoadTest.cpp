@@ -119,8 +119,10 @@ TEST_F(BundleLoadTest, ConfiguredBundleIsFetchedUnpackedOverFramesAndReusedFromM
     EXPECT_EQ(hits.load(), 1);
 }
 
-TEST_F(BundleLoadTest, TwoLoadsWhileUnpackingShareOneBundle) {
-    Serve("pair", BundleArchive::Pack(NoteBundle("shared", 40)));
+TEST_F(BundleLoadTest, TwoLoadsOfACompressedBundleWhileItUnpacksShareOneBundle) {
+    const std::string compressed = BundleArchive::Pack(NoteBundle("shared", 40), /*gzip=*/true);
+    ASSERT_EQ(compressed.substr(0, 2), "\x1f\x8b");
+    Serve("pair", compressed);
     Start();
     auto first = service->LoadTemporaryBundle(web.server.Url("/bundles/pair.tar"), 1);
     EXPECT_TRUE(launch->RunUntil([&] { return first->State() == AssetRequestState::Loading; }));
