@@ -8,11 +8,10 @@
 // instance of the frame in one buffer uploaded once), opaque batches nearest first with back faces culled (the
 // software rasteriser then skips what lies behind), transparent ones after, distance fog towards the camera's
 // background colour.
-// Shadows: one 1024 x 1024 map from the first light (or the default sun) covering the camera's view up to
-// kShadowDistance, filtered by four hardware-compared taps; opaque lit objects inside the light's box cast (seen
-// or not), every object receives.
-// Does not implement: textures, cascaded or point-light shadows, skinning by bones (only blend shapes),
-// orthographic outlines.
+// Shadows: one 768 x 768 map from the first light (or the default sun) covering the camera's view up to
+// kShadowDistance within the heights the seen world spans, filtered by four hardware-compared taps; opaque lit objects
+// inside the light's box cast (seen or not), every object receives. Does not implement: textures, cascaded or
+// point-light shadows, skinning by bones (only blend shapes), orthographic outlines.
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -96,8 +95,8 @@ private:
     unsigned shadowFbo_ = 0, shadowMap_ = 0;
     bool shadowsEnabled_ = true;
     Matrix4x4 lightViewProj_;
-    float shadowTexelWorld_ = 0;  // world units one shadow-map texel covers
-    static constexpr int kShadowMapSize = 768;
+    float shadowTexelWorld_ = 0;                     // world units one shadow-map texel covers
+    static constexpr int kShadowMapSize = 768;       // texels a side: about 0.05 world units each in the game's view
     static constexpr float kShadowDistance = 45;     // world units from the camera that get shadows
     static constexpr float kShadowCasterReach = 40;  // world units towards the light that still cast
     unsigned instanceVbo_ = 0;
