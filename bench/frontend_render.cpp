@@ -4,6 +4,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 
 #include "platform/app/Application.h"
@@ -22,6 +24,15 @@
 using namespace platform;
 
 namespace {
+
+// CPU time of the whole process (every rasteriser thread included) in milliseconds: on a shared machine it
+// moves less with other work than the wall time does.
+double ProcessCpuMilliseconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](timeval t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 struct LoadedWorld {
     std::unique_ptr<gl::FrontEnd> frontEnd;
@@ -52,11 +63,13 @@ void BM_RenderWorldOffscreen(benchmark::State& state) {
     if (!world.Load(state)) return;
     world.frontEnd->scene().SetShadows(state.range(0) != 0);
     double total = 0;
+    const double cpu0 = ProcessCpuMilliseconds();
     for (auto _ : state) {
         world.ctx->RunFrame();
         total += world.frontEnd->lastFrameMilliseconds();
     }
     state.counters["draw_ms"] = total / static_cast<double>(state.iterations());
+    state.counters["frame_cpu_ms"] = (ProcessCpuMilliseconds() - cpu0) / static_cast<double>(state.iterations());
     state.counters["draw_calls"] = world.frontEnd->scene().lastDrawCalls();
     state.counters["instances"] = world.frontEnd->scene().lastInstances();
     state.counters["shadows"] = static_cast<double>(state.range(0));

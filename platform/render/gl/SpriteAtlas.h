@@ -1,12 +1,15 @@
 #pragma once
-// The pictures of UI sprites packed into one RGBA texture, so a whole canvas draws in one call whatever sprites
-// it shows. Texture files (PNG or JPEG through stb_image) are read on first use and packed on shelves, each
-// with a one-pixel border copied from its edge so linear filtering never reaches a neighbour.
+// Everything the UI draws from, packed into one RGBA texture, so a whole canvas draws in one call with one
+// plain shader (colour times texel) whatever sprites and texts it shows: the pictures of UI sprites, a white
+// patch for plain colours, a disc for round sprites without a picture, and the glyphs of texts (white, their
+// coverage in alpha). Texture files (PNG or JPEG through stb_image) are read on first use and packed on shelves,
+// each with a one-pixel border copied from its edge so linear filtering never reaches a neighbour.
 //
-// Implements: lazy loading, shelf packing into a 2048 x 2048 texture, sub-regions of a file (atlas sprites with
-// an offset and size), upload of what changed once a frame.
-// Does not implement: repacking or eviction (a file that no longer fits is logged once and draws as its colour),
-// mipmaps.
+// Implements: lazy loading, shelf packing of pictures into the top kGlyphTop rows of a 2048 x 2048 texture and of
+// glyphs into the rows below, sub-regions of a file (atlas sprites with an offset and size), upload of the rows
+// that changed once a frame, emptying the glyph rows when they are full.
+// Does not implement: repacking or eviction of pictures (a file that no longer fits is logged once and draws as
+// its colour), mipmaps.
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +34,15 @@ public:
     SpriteAtlas& operator=(const SpriteAtlas&) = delete;
 
     void Initialize();
+    // A patch of white: plain colours sample it.
+    const Region& White() const { return white_; }
+    // A white disc with a soft edge on a clear square, for round sprites that have no picture.
+    const Region& Disc() const { return disc_; }
+    // Packs a glyph's coverage bitmap (`pitch` bytes a row, top row first) into the glyph rows; false when they
+    // are full (ResetGlyphs, then pack again).
+    bool PackGlyph(int width, int height, const unsigned char* coverage, int pitch, Region& out);
+    // Empties the glyph rows: every glyph region handed out before is void.
+    void ResetGlyphs();
     // Where `sprite`'s picture lies in the atlas (its sub-region when it names one); null when the sprite has no
     // readable texture.
     const Region* Find(const Sprite& sprite);
@@ -40,8 +52,14 @@ public:
     void Bind(int unit);
     unsigned texture() const { return texture_; }
     static constexpr int kSize = 2048;
+    static constexpr int kGlyphTop = 1536;  // rows from here down hold glyphs
 
 private:
+    // Copies a `w` x `h` RGBA picture onto the picture shelves with its edge repeated around it.
+    Region Pack(const unsigned char* rgba, int w, int h, const std::string& name);
+    void MarkDirty(int top, int bottom);
+    Region white_, disc_;
+    int glyphX_ = 0, glyphY_ = kGlyphTop, glyphShelf_ = 0;
     std::unordered_map<std::string, Region> files_;
     struct SpriteEntry {
         std::string texture;  // what the region was made for: an asset at a reused address is told apart

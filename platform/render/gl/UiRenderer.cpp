@@ -29,43 +29,26 @@ const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aMode;
 uniform mat4 uMatrix;  // screen pixels (origin bottom-left, y up) or world units to clip space
 out vec2 vUv;
 out vec4 vColor;
-out float vMode;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vMode = aMode;
     gl_Position = uMatrix * vec4(aPos, 1.0);
 }
 )";
 
+// Colour times texel and nothing else: plain colours, pictures, discs and glyphs all come from the one atlas (a
+// white patch, the picture, a disc, white glyphs with their coverage as alpha), so every quad is the same few
+// instructions, the form the software rasteriser draws fastest.
 const char* kFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
-in float vMode;
-uniform sampler2D uAtlas;
-uniform sampler2D uSprites;
-uniform sampler2D uImage;
+uniform sampler2D uTexture;
 out vec4 fragColor;
-void main() {
-    if (vMode > 3.5) {
-        fragColor = texture(uImage, vUv) * vColor;
-    } else if (vMode > 2.5) {
-        fragColor = vColor * texture(uSprites, vUv);
-    } else if (vMode > 1.5) {
-        float r = dot(vUv, vUv);
-        float edge = fwidth(r);
-        fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(1.0 - edge, 1.0, r)));
-    } else if (vMode > 0.5) {
-        fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
-    } else {
-        fragColor = vColor;
-    }
-}
+void main() { fragColor = vColor * texture(uTexture, vUv); }
 )";
 
 // Sutherland-Hodgman: the part of a convex polygon inside the unit square.
@@ -107,7 +90,6 @@ bool LooksRound(const Sprite* s) {
 UiRenderer::~UiRenderer() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (atlas_) glDeleteTextures(1, &atlas_);
 }
 
 bool UiRenderer::Initialize(std::string& error) {
@@ -122,44 +104,25 @@ bool UiRenderer::Initialize(std::string& error) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(5 * sizeof(float)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(9 * sizeof(float)));
     glBindVertexArray(0);
-    glGenTextures(1, &atlas_);
-    glBindTexture(GL_TEXTURE_2D, atlas_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    ResetAtlas();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, atlasPixels_.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     sprites_.Initialize();
     return true;
 }
 
-void UiRenderer::ResetAtlas() {
-    atlasPixels_.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
-    glyphs_.clear();
-    shelfX_ = shelfY_ = shelfHeight_ = 0;
-    atlasDirty_ = true;
-}
-
-void UiRenderer::Emit(Vector2 local, Vector2 uv, Color c, float mode) {
+void UiRenderer::Emit(Vector2 local, Vector2 uv, Color c) {
     Vector3 p = toTarget_->MultiplyPoint({local.x, local.y, 0});
-    vertices_.push_back({p.x, p.y, p.z, uv.x, uv.y, c.r, c.g, c.b, c.a, mode});
+    vertices_.push_back({p.x, p.y, p.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
 }
 
-void UiRenderer::Quad(float x0, float y0, float x1, float y1, Color c, float mode, float u0, float v0, float u1,
-                      float v1) {
+void UiRenderer::Quad(float x0, float y0, float x1, float y1, Color c, float u0, float v0, float u1, float v1) {
     Vector2 a{x0, y0}, b{x1, y0}, d{x0, y1}, e{x1, y1};
     Vector2 ta{u0, v0}, tb{u1, v0}, td{u0, v1}, te{u1, v1};
-    Emit(a, ta, c, mode);
-    Emit(b, tb, c, mode);
-    Emit(e, te, c, mode);
-    Emit(a, ta, c, mode);
-    Emit(e, te, c, mode);
-    Emit(d, td, c, mode);
+    Emit(a, ta, c);
+    Emit(b, tb, c);
+    Emit(e, te, c);
+    Emit(a, ta, c);
+    Emit(e, te, c);
+    Emit(d, td, c);
     ++quads_;
 }
 
@@ -181,19 +144,17 @@ void UiRenderer::DrawImage(const Image& image, const UIElement& e) {
     const Sprite* sprite = image.sprite();
     const SpriteAtlas::Region* picture = sprite ? sprites_.Find(*sprite) : nullptr;
     const bool round = !picture && LooksRound(sprite);
-    const float mode = picture ? 3.0f : round ? 2.0f : 0.0f;
+    // What the rectangle samples: its picture, the disc, or (a plain colour) the white patch.
+    const SpriteAtlas::Region& region = picture ? *picture : round ? sprites_.Disc() : sprites_.White();
     const float x0 = d.x, y0 = d.y, x1 = d.x + d.width, y1 = d.y + d.height;
-    // Normalised coordinates of the draw rectangle (0..1, y up) to texture coordinates of the mode.
+    // Normalised coordinates of the draw rectangle (0..1, y up) to atlas coordinates.
     auto uvAt = [&](Vector2 p) -> Vector2 {
-        if (picture)
-            return {picture->u0 + (picture->u1 - picture->u0) * p.x, picture->v1 + (picture->v0 - picture->v1) * p.y};
-        if (round) return {p.x * 2 - 1, p.y * 2 - 1};
-        return {0, 0};
+        return {region.u0 + (region.u1 - region.u0) * p.x, region.v1 + (region.v0 - region.v1) * p.y};
     };
     auto at = [&](Vector2 p) { return Vector2{x0 + (x1 - x0) * p.x, y0 + (y1 - y0) * p.y}; };
     auto part = [&](Vector2 lo, Vector2 hi) {
         Vector2 a = at(lo), b = at(hi), ta = uvAt(lo), tb = uvAt(hi);
-        Quad(a.x, a.y, b.x, b.y, c, mode, ta.x, ta.y, tb.x, tb.y);
+        Quad(a.x, a.y, b.x, b.y, c, ta.x, ta.y, tb.x, tb.y);
     };
 
     if (image.type() == ImageType::Sliced && picture && sprite) {
@@ -225,7 +186,7 @@ void UiRenderer::DrawImage(const Image& image, const UIElement& e) {
             for (int j = 0; j < 3; ++j)
                 for (int i = 0; i < 3; ++i)
                     if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
-                        Quad(xs[i], ys[j], xs[i + 1], ys[j + 1], c, mode, us[i], vs[j], us[i + 1], vs[j + 1]);
+                        Quad(xs[i], ys[j], xs[i + 1], ys[j + 1], c, us[i], vs[j], us[i + 1], vs[j + 1]);
             return;
         }
     }
@@ -261,7 +222,7 @@ void UiRenderer::DrawImage(const Image& image, const UIElement& e) {
                                       sweep.centre + Vector2{std::cos(t1), std::sin(t1)} * reach};
         std::vector<Vector2> poly = disc ? wedge : ClipToUnitSquare(wedge);
         for (std::size_t k = 1; k + 1 < poly.size(); ++k)
-            for (Vector2 p : {poly[0], poly[k], poly[k + 1]}) Emit(at(p), uvAt(p), c, mode);
+            for (Vector2 p : {poly[0], poly[k], poly[k + 1]}) Emit(at(p), uvAt(p), c);
     }
     ++quads_;
 }
@@ -278,32 +239,23 @@ const UiRenderer::GlyphSlot* UiRenderer::Glyph(FontFace* face, unsigned glyphInd
         return &glyphs_.emplace(key, slot).first->second;
     }
     FT_Bitmap& bm = ft->glyph->bitmap;
-    int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
-    if (shelfX_ + w + 1 > kAtlasSize) {
-        shelfX_ = 0;
-        shelfY_ += shelfHeight_ + 1;
-        shelfHeight_ = 0;
+    SpriteAtlas::Region r;
+    if (!sprites_.PackGlyph(static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.buffer, bm.pitch, r)) {
+        // Full: start again; glyphs of this frame are rasterised anew.
+        sprites_.ResetGlyphs();
+        glyphs_.clear();
+        if (!sprites_.PackGlyph(static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.buffer, bm.pitch, r))
+            return &glyphs_.emplace(key, slot).first->second;  // larger than the glyph rows
     }
-    if (shelfY_ + h + 1 > kAtlasSize) {
-        ResetAtlas();  // full: start again; glyphs of this frame are rasterised anew
-        return Glyph(face, glyphIndex, pixelSize, bold);
-    }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            atlasPixels_[static_cast<std::size_t>(shelfY_ + y) * kAtlasSize + shelfX_ + x] =
-                bm.buffer[y * bm.pitch + x];
-    slot.u0 = static_cast<float>(shelfX_) / kAtlasSize;
-    slot.v0 = static_cast<float>(shelfY_) / kAtlasSize;
-    slot.u1 = static_cast<float>(shelfX_ + w) / kAtlasSize;
-    slot.v1 = static_cast<float>(shelfY_ + h) / kAtlasSize;
+    slot.u0 = r.u0;
+    slot.v0 = r.v0;
+    slot.u1 = r.u1;
+    slot.v1 = r.v1;
     slot.left = ft->glyph->bitmap_left;
     slot.top = ft->glyph->bitmap_top;
-    slot.width = w;
-    slot.height = h;
-    slot.valid = w > 0 && h > 0;
-    shelfX_ += w + 1;
-    shelfHeight_ = std::max(shelfHeight_, h);
-    atlasDirty_ = true;
+    slot.width = r.width;
+    slot.height = r.height;
+    slot.valid = r.valid;
     return &glyphs_.emplace(key, slot).first->second;
 }
 
@@ -342,7 +294,7 @@ void UiRenderer::DrawText(Text& text, const UIElement& e) {
         Color c = g.tinted ? ButtonLook(g.color, e) : base;
         if (g.tinted) c.a *= e.alpha;
         // Atlas rows run top-down, local y up.
-        Quad(x0, y0, x1, y1, c, 1, s->u0, s->v1, s->u1, s->v0);
+        Quad(x0, y0, x1, y1, c, s->u0, s->v1, s->u1, s->v0);
     }
 }
 
@@ -357,7 +309,7 @@ void UiRenderer::DrawTextureImage(const TextureImage& image, const UIElement& e)
     toTarget_ = &kPixels;
     segments_.push_back({vertices_.size(), image.texture().get()});
     // Texture rows run top-down, screen y up.
-    Quad(r.x, r.y, r.x + r.width, r.y + r.height, c, 4, 0, 1, 1, 0);
+    Quad(r.x, r.y, r.x + r.width, r.y + r.height, c, 0, 1, 1, 0);
     segments_.push_back({vertices_.size(), nullptr});
 }
 
@@ -378,10 +330,9 @@ void UiRenderer::DrawRange(std::size_t first, std::size_t end) {
         const std::size_t to = std::min(end, i + 1 < segments_.size() ? segments_[i + 1].first : vertices_.size());
         if (to <= from) continue;
         if (segments_[i].texture) {
-            glActiveTexture(GL_TEXTURE2);
-            const bool bound = textures_->Bind(*segments_[i].texture) != 0;
-            glActiveTexture(GL_TEXTURE0);
-            if (!bound) continue;
+            if (textures_->Bind(*segments_[i].texture) == 0) continue;
+        } else {
+            glBindTexture(GL_TEXTURE_2D, sprites_.texture());
         }
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(from), static_cast<GLsizei>(to - from));
         ++drawCalls_;
@@ -425,17 +376,8 @@ void UiRenderer::Draw(int width, int height) {
     if (vertices_.empty()) return;
 
     program_.Use();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlas_);
-    if (atlasDirty_) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasSize, kAtlasSize, GL_RED, GL_UNSIGNED_BYTE, atlasPixels_.data());
-        atlasDirty_ = false;
-    }
-    sprites_.Bind(1);
-    glUniform1i(program_.Uniform("uAtlas"), 0);
-    glUniform1i(program_.Uniform("uSprites"), 1);
-    glUniform1i(program_.Uniform("uImage"), 2);
+    sprites_.Bind(0);
+    glUniform1i(program_.Uniform("uTexture"), 0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(vao_);

@@ -193,4 +193,72 @@ TEST_F(FrameRegionsTest, ALitCubeShadowsTheGroundBesideIt) {
     EXPECT_NEAR(brightness(px, shadowed), brightness(px, lit), 12);
 }
 
+TEST_F(FrameRegionsTest, ATowerOffTheScreenStillShadowsTheGroundInView) {
+    camera->transform().SetPosition({0, 10, -10});
+    camera->transform().LookAt(Vector3{0, 0, 0});
+    auto& sun = GameObject::Create("Sun");
+    sun.AddComponent<Light>().SetType(LightType::Directional);
+    sun.transform().SetRotation(Quaternion::Euler(30, -90, 0));  // low, from +x: shadows run towards -x
+    auto& ground = GameObject::Create("Ground");
+    ground.AddComponent<MeshRenderer>().SetPrimitive(PrimitiveType::Plane);
+    ground.transform().SetLocalScale({10, 1, 10});
+    auto& tower = GameObject::Create("Tower");
+    tower.AddComponent<MeshRenderer>();
+    tower.transform().SetPosition({14, 3, 0});  // well beside the view; its shadow reaches x = 2.6
+    tower.transform().SetLocalScale({2, 6, 2});
+    Vector3 towerOnScreen = camera->WorldToScreenPoint({14 - 3.5f, 3, 0});  // the near edge of its bounds
+    ASSERT_GT(towerOnScreen.x, W);
+    Vector3 shadowed = camera->WorldToScreenPoint({3.5f, 0, 0});
+    Vector3 lit = camera->WorldToScreenPoint({3.5f, 0, -3.0f});
+    ASSERT_LT(shadowed.x, W);
+    auto brightness = [&](const std::vector<unsigned char>& px, Vector3 p) {
+        const unsigned char* c = At(px, static_cast<int>(p.x), H - 1 - static_cast<int>(p.y));
+        return c[0] + c[1] + c[2];
+    };
+    auto px = Render();
+    EXPECT_LT(brightness(px, shadowed), brightness(px, lit) * 0.8f);
+}
+
+TEST_F(FrameRegionsTest, AMirroredCubeShowsTheFacesAnUnmirroredOneDoes) {
+    camera->transform().SetPosition({0, 3, -3});
+    camera->transform().LookAt(Vector3{0, 0, 0});
+    auto& cube = GameObject::Create("Cube");
+    cube.AddComponent<MeshRenderer>();
+    auto top = [&] {
+        auto px = Render();
+        const unsigned char* c = At(px, W / 2, H / 2 - 12);
+        return c[0] + c[1] + c[2];
+    };
+    const int upright = top();
+    for (Vector3 scale : {Vector3{-1, 1, 1}, Vector3{1, -1, 1}, Vector3{-1, -1, -1}}) {
+        cube.transform().SetLocalScale(scale);
+        EXPECT_NEAR(top(), upright, 6) << scale.x << " " << scale.y << " " << scale.z;
+    }
+}
+
+TEST_F(FrameRegionsTest, OnlyAFarCubeFadesTowardsTheBackground) {
+    camera->transform().SetPosition({0, 0, 0});
+    camera->SetFarClipPlane(100);
+    Material& red = Material::Create("FogRed");
+    red.SetColor({1, 0, 0, 1});
+    red.SetShader("Unlit");
+    auto& cube = GameObject::Create("Cube");
+    cube.AddComponent<MeshRenderer>().SetSharedMaterial(&red);
+    struct Case {
+        float distance;
+        bool fogged;
+    };
+    for (Case c : {Case{5, false}, Case{90, true}}) {
+        cube.transform().SetPosition({0, 0, c.distance});
+        cube.transform().SetLocalScale(Vector3::one() * c.distance * 0.2f);  // the same size on the screen
+        auto px = Render();
+        const unsigned char* centre = At(px, W / 2, H / 2);
+        if (c.fogged)
+            EXPECT_GT(centre[2], 100) << c.distance;  // towards the blue background
+        else
+            EXPECT_LT(centre[2], 5) << c.distance;
+        EXPECT_GT(centre[0], 40) << c.distance;
+    }
+}
+
 }  // namespace
