@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/RenderState.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
@@ -36,6 +37,27 @@ void AppendPath(const platform::Transform& t, std::string& out) {
         out += '/';
     }
     out += t.gameObject().name();
+}
+
+// The world box of a drawn mesh: its vertices' box (kept per mesh, the meshes do not change) through the
+// object's transform.
+void WorldBox(const platform::Renderer& r, platform::Vector3& lo, platform::Vector3& hi) {
+    static std::unordered_map<const platform::Mesh*, std::pair<platform::Vector3, platform::Vector3>> boxes;
+    const platform::Mesh& mesh = r.sharedMesh();
+    auto it = boxes.find(&mesh);
+    if (it == boxes.end()) {
+        std::pair<platform::Vector3, platform::Vector3> box;
+        mesh.GetBounds(box.first, box.second);
+        it = boxes.emplace(&mesh, box).first;
+    }
+    const platform::Matrix4x4& m = r.transform().localToWorldMatrix();
+    const platform::Vector3 a = it->second.first, b = it->second.second;
+    lo = hi = m.MultiplyPoint(a);
+    for (int i = 1; i < 8; ++i) {
+        const platform::Vector3 p = m.MultiplyPoint({i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z});
+        lo = platform::Vector3::Min(lo, p);
+        hi = platform::Vector3::Max(hi, p);
+    }
 }
 
 std::string PathOf(const platform::Transform& t) {
@@ -107,7 +129,8 @@ void Sight::Look() {
     // The world: every mesh drawn.
     for (const platform::Renderer* r : render.renderers()) {
         if (!r->isVisible()) continue;
-        things.push_back({PathOf(r->transform()), {}, r->transform().position()});
+        SeenThing& t = things.emplace_back(SeenThing{PathOf(r->transform()), {}, r->transform().position(), {}, {}});
+        WorldBox(*r, t.lo, t.hi);
     }
 }
 

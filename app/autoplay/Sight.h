@@ -29,6 +29,7 @@ struct SeenThing {
     std::string path;  // object names from the scene root, "World/Map0/Sites/Site0/Built/EntrancePad"
     std::string text;  // signs only: the text shown
     platform::Vector3 position;
+    platform::Vector3 lo, hi;  // meshes only: the box in the world that the drawn mesh fills
 
     std::string_view name() const;
     bool Under(std::string_view ancestorPath) const;  // the path starts with ancestorPath + "/"
