@@ -133,7 +133,8 @@ std::vector<Vector3> Ground::Way(Vector3 from, Vector3 to) const {
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     const int gi = goal % width_, gk = goal / width_;
     const auto estimate = [&](int c) {
-        const float di = static_cast<float>(std::abs(c % width_ - gi)), dk = static_cast<float>(std::abs(c / width_ - gk));
+        const float di = static_cast<float>(std::abs(c % width_ - gi)),
+                    dk = static_cast<float>(std::abs(c / width_ - gk));
         return std::max(di, dk) + 0.41421356f * std::min(di, dk);
     };
     cost[static_cast<std::size_t>(start)] = 0;
