@@ -235,7 +235,7 @@ bool Autoplay::DigSite(const Sight& s) {
     for (const SeenThing* f : s.Things("DigArea/Floor"))
         if (!floor || Flat(f->position, player_) < Flat(floor->position, player_)) floor = f;
     if (!floor) return false;
-    const std::string site = floor->path.substr(0, floor->path.size() - std::string_view("/Floor").size());
+    const std::string_view site = floor->path.substr(0, floor->path.size() - std::string_view("/Floor").size());
     float top = -std::numeric_limits<float>::max();
     for (const SeenThing& t : s.things)
         if (t.name() == "DigCube" && t.Under(site)) top = std::max(top, t.position.y);
@@ -275,7 +275,7 @@ bool Autoplay::CrossBridge(const Sight& s) {
         const Vector3 beyond = deck->position + Vector3{16, 0, 0};
         const bool onIt = std::abs(player_.z - deck->position.z) < 1.5f && player_.x > start.x - 1.0f;
         Decide("cross the bridge to the next map");
-        target_ = deck->path;
+        target_ = std::string(deck->path);
         if (onIt)
             Steer(beyond, 1.0f);
         else
