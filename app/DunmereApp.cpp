@@ -13,6 +13,7 @@
 #include "app/video/VideoRecorder.h"
 #include "framework/core/Core.h"
 #include "game/foundation/DataDirectoryEntries.h"
+#include "kit/TesterGUI.h"
 #include "platform/app/AppPaths.h"
 #include "platform/app/Application.h"
 #include "platform/app/DataDirectoryLock.h"
@@ -51,6 +52,7 @@ struct Options {
     std::string input;           // an input timeline to play
     std::string recordInput;     // where to write what the player did
     std::string sandboxProfile;  // a named profile of sandbox.json laid over its sections
+    bool tester = false;         // the kit's tester overlay, open from the start
     bool autoplay = false;       // the player inside the binary plays
     bool autoplayLog = false;
     std::optional<int> untilMap;  // quit once the autoplay stands on this map
@@ -309,6 +311,8 @@ int RunDunmere(int argc, char** argv) {
     app.add_option("--record-input", o.recordInput, "Write what the player did as an input timeline");
     app.add_option("--sandbox-profile", o.sandboxProfile,
                    "Lay this profile of sandbox.json over its settings (\"pacing\": ads paced to be seen quickly)");
+    app.add_flag("--tester", o.tester,
+                 "Open the kit's tester overlay at start (its state and buttons; F1 or the corner taps toggle it)");
     app.add_flag("--autoplay", o.autoplay,
                  "Let the player inside the binary play (it sees the screen, uses the stick)");
     app.add_flag("--autoplay-log", o.autoplayLog, "With --autoplay: one line per decision on stderr");
@@ -332,6 +336,7 @@ int RunDunmere(int argc, char** argv) {
     if (!o.contentDir.empty()) platform::Application::SetContentDirectory(o.contentDir);
     platform::Resources::SetRoot(platform::Application::contentDirectory() / "Resources");
     if (!o.sandboxProfile.empty()) platform::Sandbox::SetProfile(o.sandboxProfile);
+    if (o.tester) Halvane::HyperCasual::TesterGUI::SetRequestedAtStart(true);
 
     if (o.checkContent) return CheckContent(platform::Application::contentDirectory());
     const fs::path dataDir = platform::Application::persistentDataPath();

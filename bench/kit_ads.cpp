@@ -7,16 +7,20 @@
 #include <memory>
 
 #include "framework/crosspromo/Banner.h"
+#include "game/ads/KitAdRequests.h"
 #include "kit/BannerMechanism.h"
 #include "kit/CrossPromoAds.h"
 #include "kit/FirebaseRemoteConfig.h"
+#include "kit/InterstitialMechanism.h"
 #include "kit/QXSDK.h"
+#include "kit/providers/AppLovinProvider.h"
 #include "platform/app/Resources.h"
 #include "platform/core/Debug.h"
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
-#include "platform/sdk/MediationAdOverlay.h"
 #include "platform/sdk/MediationBannerOverlay.h"
+#include "platform/sdk/SandboxMediation.h"
+#include "platform/sdk/SandboxSettings.h"
 
 namespace {
 
@@ -57,32 +61,79 @@ void BM_IdleFrameWithKitAndBanner(benchmark::State& state) {
         .ConfigJsonReceiver(R"({"NopaBannerInterval": "1", "BannerRefreshTime": "1000000"})");
     hc::QXSDK::Static().initializationComplete = true;
     hc::QXSDK::ShowBanner();
-    platform::MediationBannerOverlay::Create("bench-banner", "SandboxNetwork");
+    platform::MediationBannerOverlay::Create(platform::SandboxMediation::Instance(), "bench-banner", "SandboxNetwork");
     for (int i = 0; i < 10; ++i) ctx.RunFrame();
     if (!hc::BannerMechanism::BannerOnScreen()) state.SkipWithError("no banner on screen");
     for (auto _ : state) ctx.RunFrame();
 }
 BENCHMARK(BM_IdleFrameWithKitAndBanner);
 
-// One iteration: the frame that puts a full-screen ad up, then the frame that takes it down.
+// One iteration: the game's interstitial request through the facade, the kit's mechanisms, the mediation
+// provider and the sandbox SDK, with a banner up: the frame that puts the ad up (banner hidden, game paused), the
+// frame the player closes it in, and the frame the banner comes back in. The slowest of them is reported; the
+// wait for the next interstitial to load is not timed.
 void BM_ShowAndCloseFullScreenAd(benchmark::State& state) {
     platform::Debug::SetPrintToStderr(false);
     platform::EngineContext ctx;
+    platform::Resources::SetRoot(DUNMERE_CONTENT_DIR "/Resources");
     AddScenery();
-    for (int i = 0; i < 10; ++i) ctx.RunFrame();
+    platform::SandboxSettings::SetOverride(
+        platform::SandboxMediation::kSection,
+        {{"initDelaySeconds", 0.0},
+         {"interstitial", {{"loadDelaySeconds", 0.0}, {"fillRate", 1.0}, {"watchSeconds", 1.0e6}}},
+         {"banner", {{"loadDelaySeconds", 0.0}, {"fillRate", 1.0}, {"refreshSeconds", 1.0e6}}}});
+    hc::QXSDK::StartQXSDK();
+    platform::GameObject::Create(hc::FirebaseRemoteConfig::ObjectName)
+        .AddComponent<hc::FirebaseRemoteConfig>()
+        .ConfigJsonReceiver(R"({"INTERSTITIALS_ACTIVE": "true", "INTERSTITIAL_AD_TIME_INTERVAL": "0"})");
+    dunmere::KitAdRequests requests;
+    requests.interstitialTime = 0;
+    // The provider as ads initialisation hands it to the mechanisms.
+    hc::QXSDK* kit = hc::QXSDK::Instance();
+    hc::QXSDK::Static().initializationComplete = true;
+    auto& provider = platform::GameObject::Create(hc::AppLovinProvider::ObjectName, &kit->transform())
+                         .AddComponent<hc::AppLovinProvider>();
+    provider.SetConsent(true);
+    provider.Initialize(true);
+    kit->interstitialMechanism()->SetAdsProvider(&provider);
+    hc::BannerMechanism::Instance()->SetAdsProvider(&provider);
+    hc::QXSDK::ShowBanner();
+    platform::SandboxMediation& sdk = platform::SandboxMediation::Instance();
+    const auto settle = [&] {
+        for (int i = 0; i < 600 && !(provider.IsInterstitialReady("bench") && hc::BannerMechanism::BannerOnScreen() &&
+                                     sdk.IsBannerShowing(provider.bannerId));
+             ++i)
+            ctx.RunFrame();
+        ctx.RunFrame();
+    };
+    settle();
+    if (!provider.IsInterstitialReady("bench")) state.SkipWithError("no interstitial loaded");
+
     double slowestMs = 0;
+    int closed = 0;
     using Clock = std::chrono::steady_clock;
+    const auto timed = [&](auto&& work) {
+        const auto start = Clock::now();
+        work();
+        slowestMs = std::max(slowestMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    };
     for (auto _ : state) {
-        auto start = Clock::now();
-        platform::GameObject& ad = platform::MediationAdOverlay::Create("interstitial", "SandboxNetwork", 5);
-        ctx.RunFrame();
-        auto shown = Clock::now();
-        platform::Destroy(&ad);
-        ctx.RunFrame();
-        auto closed = Clock::now();
-        slowestMs = std::max({slowestMs, std::chrono::duration<double, std::milli>(shown - start).count(),
-                              std::chrono::duration<double, std::milli>(closed - shown).count()});
+        timed([&] {
+            requests.ShowInterstitial(
+                "bench", [&] { ++closed; }, [&] { ++closed; });
+            ctx.RunFrame();
+        });
+        if (!sdk.fullScreenShowing()) state.SkipWithError("the interstitial did not show");
+        timed([&] {
+            sdk.CloseFullScreenAd();
+            ctx.RunFrame();
+        });
+        timed([&] { ctx.RunFrame(); });
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
     }
+    if (closed != static_cast<int>(state.iterations())) state.SkipWithError("not every interstitial closed");
     state.counters["slowest_frame_ms"] = slowestMs;
 }
 BENCHMARK(BM_ShowAndCloseFullScreenAd);

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "kit/QXSDK.h"
-#include "platform/app/Application.h"
 #include "platform/core/EngineContext.h"
 #include "platform/sdk/SandboxDevice.h"
 
 namespace Halvane::HyperCasual {
 
 AndroidUtils::Storefront AndroidUtils::GetCurrentStorefront() {
-    const std::string id = platform::Application::identifier();
+    // The identifier of the build installed on the device: the AppGallery build is the one ending in ".huawei".
+    const std::string id = platform::SandboxDevice::getPackageName();
     return id.ends_with(".huawei") ? Storefront::HuaweiAppGallery : Storefront::GooglePlayStore;
 }
 

@@ -7,7 +7,7 @@ class AndroidUtils {
 public:
     enum class Storefront { GooglePlayStore = 0, HuaweiAppGallery = 1 };
 
-    // HuaweiAppGallery when the application identifier ends with ".huawei".
+    // HuaweiAppGallery when the identifier of the build installed on the device ends with ".huawei".
     static Storefront GetCurrentStorefront();
     // Asked of the device once per run and cached; a local "FORCE_HMS" of "true" (any case) forces it.
     static bool IsHmsOnly();

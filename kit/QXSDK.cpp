@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "framework/core/Core.h"
+#include "framework/core/ServiceRegistry.h"
 #include "framework/privacy/IConsentService.h"
 #include "kit/AnalyticsTracker.h"
 #include "kit/AndroidUtils.h"
@@ -12,9 +13,12 @@
 #include "kit/DeviceRegionMechanism.h"
 #include "kit/FirebaseManager.h"
 #include "kit/FirebaseRemoteConfig.h"
+#include "kit/ICrashReportService.h"
 #include "kit/InterstitialMechanism.h"
+#include "kit/KitServices.h"
 #include "kit/MidCoreConversionValueReporter.h"
 #include "kit/RewardedMechanism.h"
+#include "kit/TesterGUI.h"
 #include "kit/WhitelistMechanism.h"
 #include "kit/providers/AdsProviderFactory.h"
 #include "kit/providers/AppsFlyerProvider.h"
@@ -26,7 +30,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/sdk/GameAnalytics.h"
-#include "platform/sdk/SandboxCrashlytics.h"
 #include "platform/sdk/SandboxDevice.h"
 #include "platform/sdk/SandboxFacebook.h"
 #include "platform/sdk/SandboxFirebase.h"
@@ -38,6 +41,18 @@ using Tessaril::Privacy::ConsentStatus;
 using Tessaril::Privacy::ConsentType;
 
 namespace {
+
+// Installed before the host starts (it starts when the application has loaded, before any scene).
+const bool kitServicesRegistered = [] {
+    KitServices::Register(Tessaril::ServiceRegistry::Default());
+    return true;
+}();
+
+// Crash reporting goes through the host's service; nothing is reported while it is not there.
+ICrashReportService* CrashReports() {
+    if (QXSDK::wasDestroyed()) return nullptr;
+    return Tessaril::Core::GetService<ICrashReportService>();
+}
 
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -118,6 +133,8 @@ void QXSDK::StartUp() {
         // Statuses read from storage when the host starts are not announced as changes: look again now, or a
         // kit that started before the host would wait for a change that never comes.
         CheckAndInitProviders();
+        // Crash reporting is a service of the host: a consent applied before it was up is applied again.
+        if (fConsent_) SetCrashlyticsCollectionEnabled(StatusOf(ConsentType::Analytics) == ConsentStatus::Granted);
     });
     coreWillDeinitialize_ = Tessaril::Core::WillDeinitialize().Add([this] { consentChanged_.Reset(); });
     InitTesterGUI();
@@ -246,7 +263,7 @@ void QXSDK::InitAppsFlyer() {
 void QXSDK::ApplyFirebaseConsent(bool granted) {
     platform::SandboxFirebase::SetAnalyticsConsent(granted);
     platform::GameAnalytics::SetConsent(granted);
-    platform::SandboxCrashlytics::SetCrashlyticsCollectionEnabled(granted);
+    SetCrashlyticsCollectionEnabled(granted);
 }
 
 platform::Routine QXSDK::InitRemoteConfig() {
@@ -359,13 +376,18 @@ void QXSDK::SetProviderAdEvents() {
     });
 }
 
+TesterGUI& QXSDK::CreateTesterGUI() {
+    if (!testerGui_.get()) testerGui_ = &AddChild<TesterGUI>(gameObject(), TesterGUI::ObjectName);
+    return *testerGui_;
+}
+
 void QXSDK::InitTesterGUI() {
+    // A tester who asked for the overlay when starting the program has it at once, open.
+    if (TesterGUI::requestedAtStart()) CreateTesterGUI().Open();
     auto handler = [this](bool succeeded) {
         testerGuiSuccess_.Reset();
         testerGuiFail_.Reset();
-        // The overlay's own layout and commands are not part of this build; its object marks that it was asked.
-        if (succeeded && GetParameter("TESTER_GUI_ON") == "TRUE" && !platform::GameObject::Find("TesterGUI"))
-            platform::GameObject::Create("TesterGUI", &transform());
+        if (succeeded && GetParameter("TESTER_GUI_ON") == "TRUE") CreateTesterGUI();
     };
     testerGuiSuccess_ =
         FirebaseRemoteConfig::FirebaseRemoteConfigFetchedSuccessfulEvent().Add([handler] { handler(true); });
@@ -425,8 +447,7 @@ void QXSDK::TrackNoRewardedVideo(const std::string& placement) {
 }
 
 void QXSDK::CrashlyticsSetCustomKey(std::string_view key, std::string_view value) {
-    if (Static().wasDestroyed) return;
-    platform::SandboxCrashlytics::SetCustomKey(key, value);
+    if (ICrashReportService* crashes = CrashReports()) crashes->SetCustomKey(key, value);
 }
 void QXSDK::CrashlyticsSetCustomKey(std::string_view key, long long value) {
     CrashlyticsSetCustomKey(key, std::string_view(std::to_string(value)));
@@ -439,23 +460,19 @@ void QXSDK::CrashlyticsSetCustomKey(std::string_view key, bool value) {
 }
 
 void QXSDK::CrashlyticsLogMessage(std::string_view message) {
-    if (Static().wasDestroyed) return;
-    platform::SandboxCrashlytics::Log(message);
+    if (ICrashReportService* crashes = CrashReports()) crashes->LogMessage(message);
 }
 
 void QXSDK::CrashlyticsSetUserId(std::string_view id) {
-    if (Static().wasDestroyed) return;
-    platform::SandboxCrashlytics::SetUserId(id);
+    if (ICrashReportService* crashes = CrashReports()) crashes->SetUserId(id);
 }
 
 void QXSDK::CrashlyticsLogException(const std::exception& exception) {
-    if (Static().wasDestroyed) return;
-    platform::SandboxCrashlytics::LogException(exception.what());
+    if (ICrashReportService* crashes = CrashReports()) crashes->LogException(exception.what());
 }
 
 void QXSDK::SetCrashlyticsCollectionEnabled(bool enabled) {
-    if (Static().wasDestroyed) return;
-    platform::SandboxCrashlytics::SetCrashlyticsCollectionEnabled(enabled);
+    if (ICrashReportService* crashes = CrashReports()) crashes->SetCrashlyticsCollectionEnabled(enabled);
 }
 
 bool QXSDK::IsInterstitialReady(const std::string& placement) {

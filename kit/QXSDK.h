@@ -33,6 +33,7 @@ class BannerMechanism;
 class IAdsProvider;
 class InterstitialMechanism;
 class RewardedMechanism;
+class TesterGUI;
 
 class QXSDK : public platform::Behaviour {
 public:
@@ -131,6 +132,8 @@ public:
     AnalyticsTracker* analyticsTracker() const { return analyticsTracker_.get(); }
     InterstitialMechanism* interstitialMechanism() const { return interstitialMechanism_.get(); }
     RewardedMechanism* rewardedMechanism() const { return rewardedMechanism_.get(); }
+    // The tester overlay, once remote configuration (or the program's start) asked for it.
+    TesterGUI* testerGui() const { return testerGui_.get(); }
     bool isPaused() const { return isPaused_; }
     bool isFirstSession() const { return isFirstSession_; }
     bool adsInitialized() const { return adsInitialized_; }
@@ -169,6 +172,7 @@ private:
     void SetAdEvents();
     void SetProviderAdEvents();
     void InitTesterGUI();
+    TesterGUI& CreateTesterGUI();
     void ShowIdfaPopupInReview();
 
     std::optional<PropertyList::Dictionary> configuration_;
@@ -178,6 +182,7 @@ private:
     platform::Ref<AnalyticsTracker> analyticsTracker_;
     platform::Ref<InterstitialMechanism> interstitialMechanism_;
     platform::Ref<RewardedMechanism> rewardedMechanism_;
+    platform::Ref<TesterGUI> testerGui_;
 
     bool isPaused_ = false;
     bool isFirstSession_ = false;

@@ -6,18 +6,18 @@
 #include <string>
 
 #include "framework/crosspromo/Rewarded.h"
-#include "platform/core/Component.h"
+#include "kit/CrossPromoMechanism.h"
 #include "platform/core/Event.h"
 #include "platform/core/Routine.h"
 
 namespace Halvane::HyperCasual {
 
-class IAdsProvider;
-
-class RewardedMechanism : public platform::Behaviour {
+class RewardedMechanism : public CrossPromoMechanism<Tessaril::CrossPromo::Rewarded> {
 public:
     static constexpr const char* ObjectName = "RewardedMechanism";
     static constexpr const char* IntervalKey = "NopaRewardedInterval";
+
+    RewardedMechanism() : CrossPromoMechanism(IntervalKey, Tessaril::CrossPromo::AdUnit::Rewarded) {}
 
     platform::Event<> VideoCachedSuccessfulEvent;
     platform::Event<std::string> VideoDisplayEvent;
@@ -26,21 +26,14 @@ public:
     platform::Event<> VideoCanceledEvent;
     platform::Event<> VideoClickEvent;
 
-    int normalAdsCounter = 0;
-    int cpRewardedInterval = -1;  // below 0: no cross-promotion videos
-    std::shared_ptr<Tessaril::CrossPromo::Rewarded> cpRewarded;
-    std::string lastPlacement;
-
-    void Initialize();
-    IAdsProvider* AdsProvider() const { return adsProvider_; }
-    // Only the first provider counts.
-    void SetAdsProvider(IAdsProvider* provider);
+    int& cpRewardedInterval = cpInterval_;  // below 0: no cross-promotion videos
+    std::shared_ptr<Tessaril::CrossPromo::Rewarded>& cpRewarded = cpAd_;
 
     // With a provider, exactly its answer; only without one does a cross-promotion video count.
     bool IsRewardedReady(const std::string& placement);
     bool IsRewardedShowed();
     void ShowRewarded(const std::string& placement);
-    bool IsCpRewardedReady() const { return cpRewarded != nullptr; }
+    bool IsCpRewardedReady() const { return cpAd_ != nullptr; }
 
 protected:
     virtual void OnVideoCachedSuccessfulEvent() { VideoCachedSuccessfulEvent.Invoke(); }
@@ -50,19 +43,14 @@ protected:
     virtual void OnVideoCanceledEvent() { VideoCanceledEvent.Invoke(); }
     virtual void OnVideoClickEvent() { VideoClickEvent.Invoke(); }
 
+    void SubscribeToProvider(IAdsProvider& provider) override;
+    void SubscribeToCpAd(Tessaril::CrossPromo::Rewarded& ad) override;
+
 private:
-    void GetConfiguration();
-    void LoadCpRewarded();
     bool ShowCpRewarded();
-    void DropCpRewarded();
     platform::Routine FailNextFrame(std::string placement);
     platform::Routine CpClosedNextFrame(bool granted);
     platform::Routine CpFailedNextFrame();
-
-    IAdsProvider* adsProvider_ = nullptr;  // lives on a sibling under the kit's root
-    platform::Subscription remoteFetched_;
-    platform::SubscriptionSet provider_;
-    platform::SubscriptionSet cp_;
 };
 
 }  // namespace Halvane::HyperCasual

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "kit/providers/AppLovinProvider.h"
+#include "kit/providers/HuaweiAdsService.h"
 #include "platform/core/EngineContext.h"
 
 namespace Halvane::HyperCasual {
@@ -29,8 +30,11 @@ bool AdsProviderFactory::HasCreator(AndroidUtils::Storefront storefront) {
 
 IAdsProvider* AdsProviderFactory::Create(AndroidUtils::Storefront storefront, platform::GameObject& kitRoot) {
     auto& map = State().byStorefront;
-    // The Google Play build's own provider is there unless a creator (or its absence) was registered.
-    if (storefront == AndroidUtils::Storefront::GooglePlayStore && !map.count(storefront)) AppLovinProvider::Register();
+    // Each storefront's own provider is there unless a creator (or its absence) was registered.
+    if (!map.count(storefront)) {
+        if (storefront == AndroidUtils::Storefront::GooglePlayStore) AppLovinProvider::Register();
+        if (storefront == AndroidUtils::Storefront::HuaweiAppGallery) HuaweiAdsService::Register();
+    }
     auto it = map.find(storefront);
     if (it == map.end() || !it->second) return nullptr;
     return it->second(kitRoot);

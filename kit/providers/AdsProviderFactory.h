@@ -1,8 +1,8 @@
 #pragma once
 // Where the kit's start-up gets its ads provider when ads initialise: the mediation provider of the Google Play
-// build on a child object named after it ("AppLovinProvider"), or the Huawei one on a Huawei build. The Google
-// Play provider is the default; a storefront with no creator (or a null one registered) has no provider and the
-// start-up goes on without it (logged). Tests register their own creator per storefront here.
+// build on a child object named after it ("AppLovinProvider"), or the Huawei one ("HuaweiAdsService") on a Huawei
+// build. Each storefront's provider is its default; a storefront whose creator was registered as null has no
+// provider and the start-up goes on without it (logged). Tests register their own creator per storefront here.
 #include <functional>
 
 #include "kit/AndroidUtils.h"

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/core/Core.h"
 #include "kit/FirebaseManager.h"
+#include "kit/IPushMessagingService.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Ref.h"
 #include "platform/sdk/SandboxAttribution.h"
@@ -34,7 +36,15 @@ void AppsFlyerProvider::Initialize(const std::string& appId, const std::string& 
     if (!FirebaseManager::AppInstanceId().empty()) sdk.setCustomerUserId(FirebaseManager::AppInstanceId());
     sdk.start();
     StartCoroutine(ConversionTimeout());
-    // Uninstall measurement needs a push token; this build has no push-messaging service to give one.
+    // Uninstall measurement: the push token, now or when the push-messaging service gets it.
+    if (auto* push = Tessaril::Core::GetService<IPushMessagingService>()) {
+        if (!push->PushToken().empty())
+            sdk.updateServerUninstallToken(push->PushToken());
+        else
+            pushToken_ = push->TokenReceived().Add([](const std::string& token) {
+                platform::SandboxAttribution::getInstance().updateServerUninstallToken(token);
+            });
+    }
     platform::Debug::Log("END APPS FLYER INITIALIZE ");
 }
 

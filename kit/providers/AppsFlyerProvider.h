@@ -51,6 +51,7 @@ private:
     bool hasConversionData_ = false;
     platform::Event<> receivedConversionData_;
     std::shared_ptr<Receiver> receiver_;
+    platform::Subscription pushToken_;
 };
 
 }  // namespace Halvane::HyperCasual

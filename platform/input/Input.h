@@ -15,7 +15,7 @@ namespace platform {
 
 class InputDriver;
 
-enum class KeyCode { W = 0, A, S, D, UpArrow, LeftArrow, DownArrow, RightArrow, Space, Escape, Return, Count };
+enum class KeyCode { W = 0, A, S, D, UpArrow, LeftArrow, DownArrow, RightArrow, Space, Escape, Return, F1, Count };
 
 struct Input {
     // Written by the front end. Positions are screen pixels from the bottom-left corner.

@@ -42,18 +42,19 @@ Text& AdLabel(GameObject& object, const std::string& text, int fontSize) {
 
 }  // namespace
 
-GameObject& MediationAdOverlay::Create(const std::string& format, const std::string& network, double countdownSeconds) {
+GameObject& MediationAdOverlay::Create(SandboxMediation& sdk, const std::string& format, const std::string& network,
+                                       double countdownSeconds) {
     GameObject& object = GameObject::Create(kObjectName);
     KeepAcrossLoads(object);
     auto& overlay = object.AddComponent<MediationAdOverlay>();
     overlay.endsAt_ = Time::realtimeSinceStartup() + std::max(0.0, countdownSeconds);
     overlay.rewarded_ = format == "rewarded";
-    overlay.Build(format, network);
+    overlay.Build(sdk, format, network);
     overlay.Update();
     return object;
 }
 
-void MediationAdOverlay::Build(const std::string& format, const std::string& network) {
+void MediationAdOverlay::Build(SandboxMediation& sdk, const std::string& format, const std::string& network) {
     GameObject& root = gameObject();
     root.AddComponent<RectTransform>();
     root.AddComponent<Canvas>().SetSortingOrder(kSortingOrder);
@@ -65,7 +66,7 @@ void MediationAdOverlay::Build(const std::string& format, const std::string& net
     bodyRect.SetAnchorMax({1, 1});
     bodyRect.SetSizeDelta({0, 0});
     body.AddComponent<Image>().SetColor(kAdBackdrop);
-    clicks_ += body.AddComponent<Button>().onClick.Add([] { SandboxMediation::Instance().ClickFullScreenAd(); });
+    clicks_ += body.AddComponent<Button>().onClick.Add([&sdk] { sdk.ClickFullScreenAd(); });
 
     GameObject& card = GameObject::Create("Card", &body.transform());
     AdRect(card, {900, 700}, {0, 100});
@@ -84,7 +85,7 @@ void MediationAdOverlay::Build(const std::string& format, const std::string& net
     closeRect.SetAnchorMin({1, 1});
     closeRect.SetAnchorMax({1, 1});
     close.AddComponent<Image>().SetColor(kAdClose);
-    clicks_ += close.AddComponent<Button>().onClick.Add([] { SandboxMediation::Instance().CloseFullScreenAd(); });
+    clicks_ += close.AddComponent<Button>().onClick.Add([&sdk] { sdk.CloseFullScreenAd(); });
     GameObject& cross = GameObject::Create("Label", &close.transform());
     AdRect(cross, {140, 140}, {0, 0});
     AdLabel(cross, "X", 72);

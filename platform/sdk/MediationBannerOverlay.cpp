@@ -37,14 +37,15 @@ Text& BannerLabel(GameObject& object, const std::string& text, int fontSize, Tex
 
 }  // namespace
 
-GameObject& MediationBannerOverlay::Create(const std::string& adUnitId, const std::string& network) {
+GameObject& MediationBannerOverlay::Create(SandboxMediation& sdk, const std::string& adUnitId,
+                                           const std::string& network) {
     GameObject& object = GameObject::Create(kObjectName);
     KeepAcrossLoads(object);
-    object.AddComponent<MediationBannerOverlay>().Build(adUnitId, network);
+    object.AddComponent<MediationBannerOverlay>().Build(sdk, adUnitId, network);
     return object;
 }
 
-void MediationBannerOverlay::Build(const std::string& adUnitId, const std::string& network) {
+void MediationBannerOverlay::Build(SandboxMediation& sdk, const std::string& adUnitId, const std::string& network) {
     GameObject& root = gameObject();
     root.AddComponent<RectTransform>();
     root.AddComponent<Canvas>().SetSortingOrder(kSortingOrder);
@@ -57,8 +58,7 @@ void MediationBannerOverlay::Build(const std::string& adUnitId, const std::strin
     rect.SetAnchoredPosition({0, 0});
     rect.SetSizeDelta({0, kHeight});
     body.AddComponent<Image>().SetColor(kBannerStrip);
-    clicks_ +=
-        body.AddComponent<Button>().onClick.Add([adUnitId] { SandboxMediation::Instance().ClickBanner(adUnitId); });
+    clicks_ += body.AddComponent<Button>().onClick.Add([&sdk, adUnitId] { sdk.ClickBanner(adUnitId); });
 
     GameObject& badge = GameObject::Create("Badge", &body.transform());
     auto& badgeRect = badge.AddComponent<RectTransform>();

@@ -10,6 +10,7 @@
 namespace platform {
 
 class GameObject;
+class SandboxMediation;
 
 class MediationBannerOverlay : public Behaviour {
 public:
@@ -18,10 +19,11 @@ public:
     static constexpr float kHeight = 150.0f;     // canvas units of a 1080 x 1920 reference screen
     static constexpr const char* kBodyName = "MediationBanner/Body";
 
-    static GameObject& Create(const std::string& adUnitId, const std::string& network);
+    // Pressing it clicks the banner of `sdk`, which outlives the overlay (the SDK destroys it when the banner hides).
+    static GameObject& Create(SandboxMediation& sdk, const std::string& adUnitId, const std::string& network);
 
 private:
-    void Build(const std::string& adUnitId, const std::string& network);
+    void Build(SandboxMediation& sdk, const std::string& adUnitId, const std::string& network);
 
     SubscriptionSet clicks_;
 };

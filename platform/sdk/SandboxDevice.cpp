@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/app/Application.h"
 #include "platform/core/EngineContext.h"
 #include "platform/sdk/AnalyticsRecorder.h"
 #include "platform/sdk/SandboxSettings.h"
@@ -19,6 +20,12 @@ nlohmann::json Settings() { return SandboxSettings::Section(SandboxDevice::kSect
 bool SandboxDevice::IsHmsOnly() {
     const bool value = SandboxSettings::Flag(Settings(), "hmsOnly", false);
     Recorder().Record(kSink, "IsHmsOnly", {{"result", value}});
+    return value;
+}
+
+std::string SandboxDevice::getPackageName() {
+    std::string value = SandboxSettings::Text(Settings(), "packageName", Application::identifier());
+    Recorder().Record(kSink, "getPackageName", {{"result", value}});
     return value;
 }
 

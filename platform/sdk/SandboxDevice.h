@@ -1,12 +1,13 @@
 #pragma once
 // Sandbox stand-in for what the kit asks of the Android device: its native utility class (Huawei-services-only
-// check, ISO country), the current activity's display metrics, the package manager's launch intents, system
-// settings screens, and the network, through a connectivity probe that answers like a web GET.
-// Implements: the answers from the "device" section of sandbox.json, read at every call; the probe answers on the
-// main thread after a real-time delay with a network error when the network is off, else the configured status;
-// settings screens are recorded (nothing opens headless). Every call is recorded in the analytics log (sink
-// "device").
-// Settings ("device"): "hmsOnly" (false), "isoCountry" ("USA", ISO 3166-1 alpha-3), "widthPixels" (1080),
+// check, ISO country), the installed application's package name (its store build), the current activity's display
+// metrics, the package manager's launch intents, system settings screens, and the network, through a connectivity probe
+// that answers like a web GET. Implements: the answers from the "device" section of sandbox.json, read at every call;
+// the probe answers on the main thread after a real-time delay with a network error when the network is off, else the
+// configured status; settings screens are recorded (nothing opens headless). Every call is recorded in the analytics
+// log (sink "device"). Settings ("device"): "hmsOnly" (false), "packageName" (the build's identifier; the Huawei
+// build's ends with
+// ".huawei"), "isoCountry" ("USA", ISO 3166-1 alpha-3), "widthPixels" (1080),
 // "heightPixels" (2340), "xdpi" and "ydpi" (420; 0 or missing metrics make the read fail), "installedPackages"
 // (array of names), "networkReachable" (true), "probeStatus" (200), "probeDelaySeconds" (0.15).
 // Does not: a real network request, other intents, other system facts.
@@ -34,6 +35,7 @@ public:
     };
 
     static bool IsHmsOnly();
+    static std::string getPackageName();
     static std::string getISOCountry();
     // Nothing when the metrics cannot be read.
     static std::optional<DisplayMetrics> GetDisplayMetrics();

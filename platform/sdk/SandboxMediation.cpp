@@ -39,14 +39,27 @@ nlohmann::json MediationInfoJson(const SandboxMediation::AdInfo& info) {
 
 }  // namespace
 
+namespace {
+
+struct HuaweiAdsSdk {
+    SandboxMediation sdk{SandboxMediation::kHuaweiSink, SandboxMediation::kHuaweiSection, false};
+};
+
+}  // namespace
+
+SandboxMediation::SandboxMediation(std::string sink, std::string section, bool needsSdkKey)
+    : sink_(std::move(sink)), section_(std::move(section)), needsSdkKey_(needsSdkKey) {}
+
 SandboxMediation& SandboxMediation::Instance() { return EngineContext::Current().Get<SandboxMediation>(); }
 
-void SandboxMediation::Record(std::string_view name, const nlohmann::json& params) {
-    EngineContext::Current().Get<AnalyticsRecorder>().Record(kSink, name, params);
+SandboxMediation& SandboxMediation::Huawei() { return EngineContext::Current().Get<HuaweiAdsSdk>().sdk; }
+
+void SandboxMediation::Record(std::string_view name, const nlohmann::json& params) const {
+    EngineContext::Current().Get<AnalyticsRecorder>().Record(sink_, name, params);
 }
 
-nlohmann::json SandboxMediation::FormatSettings(Format format) {
-    nlohmann::json section = SandboxSettings::Section(kSection);
+nlohmann::json SandboxMediation::FormatSettings(Format format) const {
+    nlohmann::json section = SandboxSettings::Section(section_);
     auto it = section.find(MediationFormatName(format));
     return it != section.end() && it->is_object() ? *it : nlohmann::json::object();
 }
@@ -79,9 +92,9 @@ void SandboxMediation::InitializeSdk() {
         return;
     }
     if (initializing_) return;
-    nlohmann::json section = SandboxSettings::Section(kSection);
+    nlohmann::json section = SandboxSettings::Section(section_);
     if (SandboxSettings::Flag(section, "initFails", false)) return;
-    if (sdkKey_.empty()) {
+    if (needsSdkKey_ && sdkKey_.empty()) {
         Debug::LogWarning("Mediation: initialised without an SDK key; it stays uninitialised");
         return;
     }
@@ -103,7 +116,7 @@ bool SandboxMediation::DecideFill(Format format, const nlohmann::json& settings)
     }
     if (!seeded_) {
         seeded_ = true;
-        random_.seed(static_cast<uint32_t>(SandboxSettings::Number(SandboxSettings::Section(kSection), "seed", 7)));
+        random_.seed(static_cast<uint32_t>(SandboxSettings::Number(SandboxSettings::Section(section_), "seed", 7)));
     }
     const double rate = SandboxSettings::Number(settings, "fillRate", 1.0);
     return std::uniform_real_distribution<double>(0.0, 1.0)(random_) < rate;
@@ -183,8 +196,8 @@ void SandboxMediation::Show(Format format, const std::string& adUnitId, const st
     const double watch = SandboxSettings::Number(settings, "watchSeconds", 5.0);
     const double duration = SandboxSettings::Number(settings, "durationSeconds", 5.0);
     const bool rewardedFormat = format == Format::Rewarded;
-    overlay_ =
-        &MediationAdOverlay::Create(MediationFormatName(format), info.networkName, rewardedFormat ? duration : watch);
+    overlay_ = &MediationAdOverlay::Create(*this, MediationFormatName(format), info.networkName,
+                                           rewardedFormat ? duration : watch);
     if (rewardedFormat)
         // A close before this time (the viewer's or the player's) leaves the ad unrewarded.
         SandboxTimer::After(duration, [this, id] {
@@ -255,26 +268,26 @@ void SandboxMediation::BannerImpression(const std::string& adUnitId) {
     const uint64_t generation = banners_[adUnitId].refreshGeneration;
     const bool filled = DecideFill(Format::Banner, settings);
     ++loads_[MediationIndex(Format::Banner)];
-    SandboxTimer::After(SandboxSettings::Number(settings, "loadDelaySeconds", 1.0),
-                        [this, adUnitId, generation, filled, settings] {
-                            auto it = banners_.find(adUnitId);
-                            if (it == banners_.end() || it->second.refreshGeneration != generation) return;
-                            Callbacks& on = On(Format::Banner);
-                            if (!filled) {
-                                Record("loadFailed", {{"format", "banner"}, {"adUnitId", adUnitId}});
-                                on.OnAdLoadFailedEvent.Invoke(adUnitId, kNoFillCode);
-                            } else {
-                                AdInfo info = MakeInfo(Format::Banner, adUnitId, "", settings);
-                                if (!it->second.overlay.get())
-                                    it->second.overlay = &MediationBannerOverlay::Create(adUnitId, info.networkName);
-                                ++impressions_[MediationIndex(Format::Banner)];
-                                Record("loaded", MediationInfoJson(info));
-                                on.OnAdLoadedEvent.Invoke(adUnitId, info);
-                                Record("revenuePaid", MediationInfoJson(info));
-                                on.OnAdRevenuePaidEvent.Invoke(adUnitId, info);
-                            }
-                            ScheduleBannerRefresh(adUnitId);
-                        });
+    SandboxTimer::After(
+        SandboxSettings::Number(settings, "loadDelaySeconds", 1.0), [this, adUnitId, generation, filled, settings] {
+            auto it = banners_.find(adUnitId);
+            if (it == banners_.end() || it->second.refreshGeneration != generation) return;
+            Callbacks& on = On(Format::Banner);
+            if (!filled) {
+                Record("loadFailed", {{"format", "banner"}, {"adUnitId", adUnitId}});
+                on.OnAdLoadFailedEvent.Invoke(adUnitId, kNoFillCode);
+            } else {
+                AdInfo info = MakeInfo(Format::Banner, adUnitId, "", settings);
+                if (!it->second.overlay.get())
+                    it->second.overlay = &MediationBannerOverlay::Create(*this, adUnitId, info.networkName);
+                ++impressions_[MediationIndex(Format::Banner)];
+                Record("loaded", MediationInfoJson(info));
+                on.OnAdLoadedEvent.Invoke(adUnitId, info);
+                Record("revenuePaid", MediationInfoJson(info));
+                on.OnAdRevenuePaidEvent.Invoke(adUnitId, info);
+            }
+            ScheduleBannerRefresh(adUnitId);
+        });
 }
 
 void SandboxMediation::ScheduleBannerRefresh(const std::string& adUnitId) {

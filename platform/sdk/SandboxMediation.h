@@ -14,6 +14,8 @@
 // (array of bools, first loads first), "revenue" (US dollars per impression, 0.01), "network" ("SandboxNetwork"),
 // "showFails" (false), "watchSeconds" (full-screen: the viewer closes after it, 5), "durationSeconds"
 // (rewarded: the length of the video, 5), "refreshSeconds" (banner, 30), "seed" (top level: fill-rate draws).
+// A second instance stands in for the Huawei ads SDK of a Huawei build (SandboxMediation::Huawei()): the same ads,
+// configured by the "huaweiAds" section and recorded under the sink "huawei_ads"; it needs no SDK key.
 // Does not: mediate real networks, expire loaded ads.
 #include <cstdint>
 #include <map>
@@ -33,6 +35,8 @@ class SandboxMediation {
 public:
     static constexpr const char* kSink = "mediation";
     static constexpr const char* kSection = "mediation";
+    static constexpr const char* kHuaweiSink = "huawei_ads";
+    static constexpr const char* kHuaweiSection = "huaweiAds";
     static constexpr int kNoFillCode = 204;
 
     enum class Format { Interstitial, Rewarded, Banner, RewardedInterstitial };
@@ -58,7 +62,12 @@ public:
         Event<std::string, AdInfo> OnAdRevenuePaidEvent;
     };
 
+    SandboxMediation() : SandboxMediation(kSink, kSection, true) {}
+    SandboxMediation(std::string sink, std::string section, bool needsSdkKey);
+
+    // The mediation SDK of the Google Play build, and the Huawei ads SDK of a Huawei build.
     static SandboxMediation& Instance();
+    static SandboxMediation& Huawei();
 
     void SetSdkKey(const std::string& key);
     void SetUserId(const std::string& id);
@@ -127,9 +136,11 @@ private:
     void Hide(uint64_t id);
     void BannerImpression(const std::string& adUnitId);
     void ScheduleBannerRefresh(const std::string& adUnitId);
-    static nlohmann::json FormatSettings(Format format);
-    static void Record(std::string_view name, const nlohmann::json& params = nlohmann::json::object());
+    nlohmann::json FormatSettings(Format format) const;
+    void Record(std::string_view name, const nlohmann::json& params = nlohmann::json::object()) const;
 
+    std::string sink_, section_;
+    bool needsSdkKey_ = true;
     std::string sdkKey_, userId_;
     bool hasUserConsent_ = false, doNotSell_ = false;
     bool initializing_ = false, initialized_ = false;

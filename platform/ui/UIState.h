@@ -7,7 +7,8 @@
 // screen-space canvas, world units on a world-space one); an Image draws its sprite (Sprite::texture) over
 // GetDrawRect where IsFilledAt holds; a Text draws GetLayout()'s glyphs (CharacterInfo::face and glyphIndex name
 // the glyph to rasterise, a tinted glyph takes its own colour); the colour is the graphic's colour, times the
-// button's currentTint() when the graphic is a button's target, with alpha times the element's alpha.
+// currentTint() of the button it belongs to (every graphic of the button, its label too), with alpha times the
+// element's alpha.
 #include <vector>
 
 #include "platform/core/Event.h"

@@ -82,4 +82,39 @@ TEST(KitAdsPlaythroughTest, TheVipPlotUnlocksWithARewardedVideoInTheShippedGame)
     EXPECT_NE(std::find(rows.begin(), rows.end(), "firebase:ad_fill"), rows.end());
 }
 
+// A tester's run of the Huawei build: the tester overlay opened with --tester, its buttons pressed by the input
+// timeline, the review prompt recorded and an interstitial shown by the Huawei ads SDK, the mediation SDK untouched.
+TEST(KitAdsPlaythroughTest, TheTesterOverlayDrivesTheHuaweiBuildsAds) {
+    platform::test::TempDir dir;
+    const fs::path data = dir.path() / "data";
+    const fs::path timeline = dir.path() / "tester.txt";
+    std::ofstream(timeline) << "3.0 press TesterReview\n"
+                               "15.0 press TesterInterstitial\n";
+    int code = -1;
+    const std::string out =
+        RunKitBinary("--headless --fresh --seconds 22 --tester --sandbox-profile huawei --data-dir " + data.string() +
+                         " --input " + timeline.string(),
+                     code);
+    ASSERT_EQ(code, 0) << out;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((data / "analytics.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const auto count = [db](const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        int n = -1;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            n = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        return n;
+    };
+    EXPECT_EQ(count("SELECT count(*) FROM events WHERE sink = 'kit_native' AND name = 'RequestReview'"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM events WHERE sink = 'huawei_ads' AND name = 'show' AND params LIKE "
+                    "'%tester_gui%'"),
+              1);
+    EXPECT_EQ(count("SELECT count(*) FROM events WHERE sink = 'firebase' AND name = 'ad' AND params LIKE "
+                    "'%tester_gui%'"),
+              1);
+    EXPECT_EQ(count("SELECT count(*) FROM events WHERE sink = 'mediation'"), 0);
+    sqlite3_close(db);
+}
+
 }  // namespace

@@ -2,7 +2,11 @@
 // answers, the tablet check, conversion data into user properties, and the game-facing wrappers.
 #include <gtest/gtest.h>
 
+#include "framework/core/Core.h"
+#include "framework/core/ServiceRegistry.h"
 #include "kit/AnalyticsTracker.h"
+#include "kit/ICrashReportService.h"
+#include "kit/KitServices.h"
 #include "kit/QXSDK.h"
 #include "kit/providers/AppsFlyerProvider.h"
 #include "platform/core/Debug.h"
@@ -234,7 +238,16 @@ TEST_F(AppsFlyerProviderTest, FailedOrBrokenConversionDataStillReleasesWaiters) 
     EXPECT_EQ(init[0].params.dump().find("dev-key"), std::string::npos) << "the dev key is never recorded";
 }
 
+// Crash reporting is the host's service: nothing reaches it before the host is up.
 TEST_F(KitAnalyticsTest, GameFacingWrappersReachAnalyticsAndCrashReporting) {
+    QXSDK::CrashlyticsLogMessage("before the host");
+    auto registry = std::make_shared<Tessaril::ServiceRegistry>();
+    registry->RegisterCoreServices();
+    KitServices::Register(*registry);
+    Tessaril::Core::SetServiceRegistry(registry);
+    Tessaril::Core::Initialize();
+    ASSERT_NE(Tessaril::Core::GetService<ICrashReportService>(), nullptr);
+
     QXSDK::SendEvent("level_start");
     QXSDK::SendEvent("level_end", {{"level", 3}, {"result", "win"}});
     QXSDK::SetProperty("player_type", "digger");
@@ -256,6 +269,9 @@ TEST_F(KitAnalyticsTest, GameFacingWrappersReachAnalyticsAndCrashReporting) {
     ASSERT_EQ(exception.size(), 1u);
     EXPECT_EQ(exception[0].params["exception"], "boom");
     EXPECT_EQ(exception[0].params["collected"], false);
+    const auto logs = ctx.Get<platform::AnalyticsRecorder>().Rows(platform::SandboxCrashlytics::kSink, "log");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].params.dump().find("before the host"), std::string::npos);
 
     QXSDK::SendEvent("firebase_reserved");
     QXSDK::SendEvent("2fast");

@@ -1,5 +1,6 @@
 // The mediation provider over the sandbox mediation SDK, started by the real kit: load retries with their growing
-// wait, interstitial and rewarded cycles and their events, the banner, consent and impression revenue.
+// wait, interstitial and rewarded cycles and their events, the banner, consent and impression revenue; and the
+// Huawei build's provider over the Huawei ads SDK, chosen by the build installed on the device.
 #include "kit/providers/AppLovinProvider.h"
 
 #include <cmath>
@@ -8,6 +9,8 @@
 
 #include "KitTestSupport.h"
 #include "kit/providers/AdImpressionTracker.h"
+#include "kit/providers/HuaweiAdsService.h"
+#include "platform/sdk/SandboxDevice.h"
 #include "platform/sdk/SandboxFacebook.h"
 #include "platform/sdk/SandboxMediation.h"
 #include "support/TempDir.h"
@@ -286,6 +289,72 @@ TEST_F(AppLovinProviderTest, InterstitialLoadFailuresRetryWhateverTheCachingMode
     EXPECT_EQ(kit.provider->retryInterstitialAttempt, 3.0f);
     EXPECT_EQ(kit.LoadFrames("interstitial").size(), 3u);
     EXPECT_FALSE(kit.provider->IsInterstitialReady(""));
+}
+
+// The kit asks for its first banner as the provider is created, before the SDK is up: shown once it is, unless the
+// banner was hidden again meanwhile.
+TEST_F(AppLovinProviderTest, ABannerAskedForBeforeTheSdkIsUpShowsWhenItIs) {
+    for (const bool hiddenAgain : {false, true}) {
+        SCOPED_TRACE(hiddenAgain ? "hidden again" : "asked for");
+        platform::test::TempDir caseDir;
+        KitLaunch launch(
+            caseDir.path(), AppLovinLocalConfiguration(), false,
+            {{ConsentType::PrivacyPolicy, ConsentStatus::Granted}, {ConsentType::Analytics, ConsentStatus::Granted}});
+        platform::SandboxSettings::SetOverride(platform::SandboxMediation::kSection, AppLovinSandbox({}, {}));
+        AppLovinProvider::Register();
+        launch.StartAll();
+        ASSERT_TRUE(launch.RunUntil([] { return QXSDK::initializationComplete(); }, 10.0f));
+        auto* provider = dynamic_cast<AppLovinProvider*>(QXSDK::Instance()->adsProvider());
+        ASSERT_NE(provider, nullptr);
+        platform::SandboxMediation& sdk = platform::SandboxMediation::Instance();
+        ASSERT_FALSE(sdk.IsInitialized());
+        provider->ShowBanner();
+        if (hiddenAgain) provider->HideBanner();
+        ASSERT_TRUE(launch.RunUntil([&] { return sdk.IsInitialized(); }, 2.0f));
+        launch.RunSeconds(0.3f);
+        EXPECT_EQ(sdk.IsBannerShowing("banner-unit"), !hiddenAgain);
+        EXPECT_EQ(launch.Params("firebase", "ad_impression").empty(), hiddenAgain);
+    }
+}
+
+// The Huawei build (its package name ends with ".huawei") gets its ads from the Huawei ads SDK, which needs no key:
+// the configured units, or the SDK's test units in test mode; the mediation SDK is never touched.
+TEST_F(AppLovinProviderTest, TheHuaweiBuildShowsAdsThroughTheHuaweiSdk) {
+    for (const bool testMode : {false, true}) {
+        SCOPED_TRACE(testMode ? "test mode" : "configured units");
+        platform::test::TempDir caseDir;
+        auto local = kLocalConfiguration;
+        local["HUAWEI_ADS_INTERSTITIAL_ID"] = "hw-is";
+        local["HUAWEI_ADS_VIDEO_ID"] = "hw-rv";
+        local["HUAWEI_ADS_BANNER_ID"] = "hw-banner";
+        local["HUAWEI_ADS_TEST_MODE"] = testMode ? "TRUE" : "FALSE";
+        KitLaunch launch(
+            caseDir.path(), local, false,
+            {{ConsentType::PrivacyPolicy, ConsentStatus::Denied}, {ConsentType::Analytics, ConsentStatus::Granted}});
+        platform::SandboxSettings::SetOverride(platform::SandboxDevice::kSection,
+                                               {{"packageName", "com.halvane.dunmere.huawei"}});
+        platform::SandboxSettings::SetOverride(platform::SandboxMediation::kHuaweiSection, AppLovinSandbox({}, {}));
+        launch.StartAll();
+        ASSERT_TRUE(launch.RunUntil([] { return QXSDK::initializationComplete(); }, 10.0f));
+        auto* provider = dynamic_cast<HuaweiAdsService*>(QXSDK::Instance()->adsProvider());
+        ASSERT_NE(provider, nullptr);
+        EXPECT_TRUE(KitLaunch::Exists(HuaweiAdsService::ObjectName));
+        EXPECT_EQ(provider->interstitialId, testMode ? HuaweiAdsService::TestInterstitialId : "hw-is");
+        EXPECT_EQ(provider->videoId, testMode ? HuaweiAdsService::TestVideoId : "hw-rv");
+        EXPECT_EQ(provider->bannerId, testMode ? HuaweiAdsService::TestBannerId : "hw-banner");
+        platform::SandboxMediation& huawei = platform::SandboxMediation::Huawei();
+        ASSERT_TRUE(launch.RunUntil(
+            [&] { return provider->IsVideoAvailable("x") && provider->IsInterstitialReady("x"); }, 5.0f));
+        EXPECT_FALSE(huawei.hasUserConsent()) << "non-personalised ads without the privacy consent";
+
+        bool rewarded = false;
+        auto success = QXSDK::VideoSuccessEvent().Add([&] { rewarded = true; });
+        QXSDK::ShowRewarded("vip_area_rewarded");
+        ASSERT_TRUE(launch.RunUntil([&] { return rewarded; }, 10.0f));
+        EXPECT_EQ(launch.Params("huawei_ads", "show").at(0)["adUnitId"], provider->videoId);
+        EXPECT_EQ(launch.Params("firebase", "ad_video").size(), 1u) << "the display is tracked as any other";
+        EXPECT_TRUE(launch.Rows("mediation").empty());
+    }
 }
 
 }  // namespace

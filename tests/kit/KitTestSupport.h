@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/privacy/PrivacyTestSupport.h"
+#include "kit/KitServices.h"
 #include "kit/QXSDK.h"
 #include "kit/providers/AdsProviderFactory.h"
 #include "kit/providers/IAdsProvider.h"
@@ -124,6 +125,12 @@ public:
         platform::SandboxSettings::SetOverride(platform::SandboxAttribution::kSection, AttributionSandbox());
         platform::SandboxSettings::SetOverride(platform::SandboxDevice::kSection, nlohmann::json::object());
         RecordingAdsProvider::Install();
+        // The program's services: the framework's core and privacy ones and the kit's own.
+        auto registry = std::make_shared<Tessaril::ServiceRegistry>();
+        registry->RegisterCoreServices();
+        Tessaril::Privacy::PrivacyServices::Register(*registry);
+        KitServices::Register(*registry);
+        Tessaril::Core::SetServiceRegistry(registry);
         initSubscription =
             QXSDK::InitializationStartEvent().Add([this] { initStartedAt = platform::Time::realtimeSinceStartup(); });
     }

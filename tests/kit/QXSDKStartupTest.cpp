@@ -6,9 +6,12 @@
 #include "kit/AnalyticsTracker.h"
 #include "kit/FirebaseManager.h"
 #include "kit/FirebaseRemoteConfig.h"
+#include "kit/IPushMessagingService.h"
 #include "kit/providers/AppsFlyerProvider.h"
 #include "platform/app/Application.h"
+#include "platform/sdk/GameAnalytics.h"
 #include "platform/sdk/SandboxCrashlytics.h"
+#include "platform/sdk/SandboxMessaging.h"
 #include "support/TempDir.h"
 
 namespace Halvane::HyperCasual::test {
@@ -52,12 +55,13 @@ TEST_F(QXSDKStartupTest, GrantedConsentBringsProvidersUpInOrder) {
 
     ASSERT_TRUE(launch.RunUntil([] { return QXSDK::initializationComplete(); }, 10.0f));
     launch.context.RunFrames(2);
-    EXPECT_EQ(launch.Timeline(kStartSinks),
-              (std::vector<std::string>{"appsflyer:initSDK", "appsflyer:setCustomerUserId", "appsflyer:start",
-                                        "remote_config:initialize", "remote_config:OnInitializeSucceeded",
-                                        "remote_config:fetch", "remote_config:served", "remote_config:OnFetchSucceeded",
-                                        "ads_provider:SetConsent", "appsflyer:setAdditionalData",
-                                        "ads_provider:Initialize"}));
+    EXPECT_EQ(
+        launch.Timeline(kStartSinks),
+        (std::vector<std::string>{"appsflyer:initSDK", "appsflyer:setCustomerUserId", "appsflyer:start",
+                                  "appsflyer:updateServerUninstallToken", "remote_config:initialize",
+                                  "remote_config:OnInitializeSucceeded", "remote_config:fetch", "remote_config:served",
+                                  "remote_config:OnFetchSucceeded", "ads_provider:SetConsent",
+                                  "appsflyer:setAdditionalData", "ads_provider:Initialize"}));
     QXSDK* kit = QXSDK::Instance();
     ASSERT_NE(kit->appsFlyer(), nullptr);
     EXPECT_TRUE(kit->appsFlyer()->hasGdprConsent);
@@ -295,6 +299,81 @@ TEST_F(QXSDKStartupTest, ShippedConfigurationBringsTheKitUp) {
     EXPECT_EQ(QXSDK::GetRemoteParameter("INTERSTITIALS_ACTIVE"), "true");
     EXPECT_EQ(platform::SandboxFirebase::UserProperty("ad_network"), "sandbox_network");
     EXPECT_EQ(launch.Params("firebase", "no_tablet").size(), 1u) << "the sandbox device is a phone";
+}
+
+// Analytics raised before the player answered the Analytics consent (the kit's own "no_tablet" at start-up, the
+// game's events) wait; the answer sends them in the order they were raised, before anything raised after it, or
+// drops them when it is a denial.
+TEST_F(QXSDKStartupTest, AnalyticsRaisedBeforeTheConsentAnswerWaitForIt) {
+    for (const ConsentStatus answer : {ConsentStatus::Granted, ConsentStatus::Denied}) {
+        SCOPED_TRACE(answer == ConsentStatus::Granted ? "granted" : "denied");
+        platform::test::TempDir caseDir;
+        KitLaunch launch(caseDir.path(), kLocalConfiguration, /*popupNeverAnswered=*/true);
+        launch.StartAll();
+        platform::GameAnalytics::Initialize();
+        launch.RunSeconds(1.0f);
+        QXSDK::SendEvent("level_start", {{"level", 1}});
+        platform::GameAnalytics::NewDesignEvent("tutorial:first_step");
+        QXSDK::SendEvent("tutorial_done");
+        launch.RunSeconds(1.0f);
+        const std::vector<std::string> sinks = {"firebase", "gameanalytics"};
+        const auto sent = [&] {
+            std::vector<std::string> out;
+            for (const std::string& row : launch.Timeline(sinks))
+                if (row.ends_with("no_tablet") || row.ends_with("level_start") || row.ends_with("tutorial_done") ||
+                    row.ends_with("tutorial:first_step") || row.ends_with("after_answer"))
+                    out.push_back(row);
+            return out;
+        };
+        EXPECT_TRUE(sent().empty()) << "nothing goes out before the answer";
+
+        // The player's answer, as the consent view applies it: stored, then announced.
+        KitLaunch::Consent()->SetConsentStatus(ConsentType::Analytics, answer);
+        KitLaunch::Consent()->ConsentStatusChanged()(ConsentType::Analytics, answer);
+        QXSDK::SendEvent("after_answer");
+        launch.RunSeconds(0.5f);
+        if (answer == ConsentStatus::Granted) {
+            EXPECT_EQ(sent(),
+                      (std::vector<std::string>{"firebase:no_tablet", "firebase:level_start", "firebase:tutorial_done",
+                                                "gameanalytics:tutorial:first_step", "firebase:after_answer"}));
+            EXPECT_EQ(launch.Params("firebase", "level_start").at(0)["params"]["level"], 1);
+            EXPECT_EQ(launch.Params("firebase", "level_start").at(0)["consent"], "granted");
+        } else {
+            EXPECT_EQ(sent(), (std::vector<std::string>{"firebase:after_answer"}));
+            EXPECT_EQ(launch.Params("firebase", "after_answer").at(0)["consent"], "withheld");
+            EXPECT_TRUE(launch.log.Contains(platform::LogType::Log, "3 waiting event(s) dropped"));
+        }
+    }
+}
+
+// Uninstall measurement: a push token that arrives after attribution started is passed on when it arrives; none
+// at all when the push-messaging SDK cannot get one.
+TEST_F(QXSDKStartupTest, AttributionGetsThePushTokenWhenItArrives) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "no token" : "late token");
+        platform::test::TempDir caseDir;
+        KitLaunch launch(caseDir.path());
+        platform::SandboxSettings::SetOverride(platform::SandboxMessaging::kSection,
+                                               {{"tokenDelaySeconds", 4.0}, {"tokenFails", fails}});
+        launch.StartAll();
+        launch.RunSeconds(6.0f);
+        const std::vector<std::string> order = launch.Timeline({"appsflyer", platform::SandboxMessaging::kSink});
+        const auto at = [&](const std::string& row) {
+            return std::find(order.begin(), order.end(), row) - order.begin();
+        };
+        ASSERT_LT(at("appsflyer:start"), static_cast<std::ptrdiff_t>(order.size()));
+        auto* push = Tessaril::Core::GetService<IPushMessagingService>();
+        ASSERT_NE(push, nullptr);
+        if (fails) {
+            EXPECT_TRUE(push->PushToken().empty());
+            EXPECT_TRUE(launch.Params("appsflyer", "updateServerUninstallToken").empty());
+            continue;
+        }
+        EXPECT_LT(at("appsflyer:start"), at("messaging:tokenReceived"));
+        EXPECT_EQ(at("messaging:tokenReceived") + 1, at("appsflyer:updateServerUninstallToken"));
+        EXPECT_EQ(launch.Params("appsflyer", "updateServerUninstallToken").at(0)["tokenLength"],
+                  push->PushToken().size());
+    }
 }
 
 TEST_F(QXSDKStartupTest, DestroyedKitIgnoresEveryEntryPoint) {

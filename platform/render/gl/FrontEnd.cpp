@@ -85,6 +85,9 @@ bool KeyFor(SDL_Keycode sym, KeyCode& out) {
         case SDLK_RETURN:
             out = KeyCode::Return;
             return true;
+        case SDLK_F1:
+            out = KeyCode::F1;
+            return true;
         default:
             return false;
     }

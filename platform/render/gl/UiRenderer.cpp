@@ -163,15 +163,21 @@ void UiRenderer::Quad(float x0, float y0, float x1, float y1, Color c, float mod
     ++quads_;
 }
 
+Color UiRenderer::ButtonLook(Color c, const UIElement& e) {
+    // A button that cannot be pressed now (its own flag, inactive, or a canvas group above forbids it) is dimmed
+    // as a whole, its label and icons with it, so a locked button reads as locked at a glance.
+    if (!e.button) return c;
+    const Color t = e.button->currentTint();
+    return Color{c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+}
+
 void UiRenderer::DrawImage(const Image& image, const UIElement& e) {
     Rect d = image.GetDrawRect();  // in the element's own space, preserveAspect applied
     if (d.width <= 0 || d.height <= 0) return;
     Color c = image.color();
     c.a *= e.alpha;  // the colour's own alpha times the canvas groups'
-    if (e.button) {
-        if (!e.button->interactable()) c = Color{c.r * 0.55f + 0.2f, c.g * 0.55f + 0.2f, c.b * 0.55f + 0.2f, c.a};
-        if (pressed_ == e.button) c = Color{c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, c.a};
-    }
+    c = ButtonLook(c, e);
+    if (e.button && pressed_ == e.button) c = Color{c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, c.a};
     const Sprite* sprite = image.sprite();
     const SpriteAtlas::Region* picture = sprite ? sprites_.Find(*sprite) : nullptr;
     const bool round = !picture && LooksRound(sprite);
@@ -317,7 +323,7 @@ void UiRenderer::DrawText(Text& text, const UIElement& e) {
         pixelsPerLocal = unitsPerLocal * perUnit;
     }
     if (pixelsPerLocal <= 0) return;
-    Color base = text.color();
+    Color base = ButtonLook(text.color(), e);
     base.a *= e.alpha;
     for (const LaidOutGlyph& g : layout.glyphs) {
         if (!g.info.face) continue;
@@ -333,7 +339,8 @@ void UiRenderer::DrawText(Text& text, const UIElement& e) {
         float penX = r.x + g.position.x, penY = r.y + g.position.y;
         float x0 = penX + static_cast<float>(s->left) * k, y1 = penY + static_cast<float>(s->top) * k;
         float x1 = x0 + static_cast<float>(s->width) * k, y0 = y1 - static_cast<float>(s->height) * k;
-        Color c = g.tinted ? Color{g.color.r, g.color.g, g.color.b, g.color.a * e.alpha} : base;
+        Color c = g.tinted ? ButtonLook(g.color, e) : base;
+        if (g.tinted) c.a *= e.alpha;
         // Atlas rows run top-down, local y up.
         Quad(x0, y0, x1, y1, c, 1, s->u0, s->v1, s->u1, s->v0);
     }

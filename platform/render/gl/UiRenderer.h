@@ -4,7 +4,7 @@
 // draw their sprite's picture (SpriteAtlas) tinted by their colour, as filled parts, nine-slice borders or, for
 // sprites without a picture, as their colour (round sprites as discs); texts through a FreeType glyph atlas
 // (fallback faces included, so Arabic and Hebrew draw); canvas-group alpha and the looks of buttons (pressed
-// darker, not interactable greyed).
+// darker; one that cannot be pressed dimmed by its disabled tint, its label and icons with it).
 //
 // Texture images (dynamic textures: video ads) draw in their place in the screen order, each breaking the batch.
 //
@@ -73,6 +73,8 @@ private:
     void Quad(float x0, float y0, float x1, float y1, Color c, float mode, float u0 = 0, float v0 = 0, float u1 = 1,
               float v1 = 1);
     void DrawElement(const UIElement& e);
+    // The colour of a graphic of a button (its own or one beneath it) as the button's state shows it.
+    static Color ButtonLook(Color c, const UIElement& e);
     void DrawImage(const Image& image, const UIElement& e);
     void DrawText(Text& text, const UIElement& e);
     void DrawTextureImage(const TextureImage& image, const UIElement& e);

@@ -52,15 +52,16 @@ Ended RunChild(const fs::path& file, const std::function<int(platform::EngineCon
     return WIFEXITED(status) && code == 0 ? Ended::Finished : Ended::Failed;
 }
 
-// Sweeps the kill point over every write of `action` (after `prepare` filled a fresh store), checking each
-// restart with `check`. Returns one line per kill point that broke the invariant.
+// Sweeps the kill point over every `shards`-th write of `action` from write `shard` + 1 (after `prepare` filled a
+// fresh store), checking each restart with `check`. Returns one line per kill point that broke the invariant. The
+// shards run as tests of their own so that the sweep spreads over the cores.
 std::vector<std::string> Sweep(
-    const std::function<int(platform::EngineContext&, platform::KeyValueStore&)>& prepare,
+    int shard, int shards, const std::function<int(platform::EngineContext&, platform::KeyValueStore&)>& prepare,
     const std::function<int(platform::EngineContext&, platform::KeyValueStore&, long)>& action,
     const std::function<int(platform::EngineContext&, platform::KeyValueStore&)>& check, int& killPoints) {
     std::vector<std::string> broken;
     killPoints = 0;
-    for (long n = 1; n < 200; ++n) {
+    for (long n = shard + 1; n < 200; n += shards) {
         platform::test::TempDir dir;
         const fs::path file = dir.path() / "kv.db";
         int code = 0;
@@ -108,7 +109,14 @@ bool PayOnThePlot(platform::EngineContext& ctx, PlayedScene& scene, const Plot& 
     return true;
 }
 
-TEST(KillSweepTest, ACoinPlotPaymentKeepsCoinsPlusPaidPriceWhereverItIsKilled) {
+constexpr int kShards = 4;
+
+// How many of the writes 1..writes fall to `shard`.
+int WritesOfShard(int writes, int shard) { return writes > shard ? (writes - shard - 1) / kShards + 1 : 0; }
+
+class KillSweepTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(KillSweepTest, ACoinPlotPaymentKeepsCoinsPlusPaidPriceWhereverItIsKilled) {
     const auto prepare = [](platform::EngineContext&, platform::KeyValueStore& store) {
         for (int site = 0; site < 4; ++site) store.SetInt("unlockBuildingKey" + std::to_string(site), 1);
         store.SetInt("isUnlockableAreaKey4", 1);
@@ -145,10 +153,10 @@ TEST(KillSweepTest, ACoinPlotPaymentKeepsCoinsPlusPaidPriceWhereverItIsKilled) {
         return DataManager::Currency() == kPlotBalance - kPlotPrice ? 0 : 24;
     };
     int killPoints = 0;
-    const std::vector<std::string> broken = Sweep(prepare, action, check, killPoints);
+    const std::vector<std::string> broken = Sweep(GetParam(), kShards, prepare, action, check, killPoints);
     for (const auto& line : broken) ADD_FAILURE() << line;
     // Twenty ticks of one commit each: every one of them was a kill point.
-    EXPECT_GE(killPoints, UnlockCoinPayment::TickCount({1, 0.05f, 0.5f}));
+    EXPECT_GE(killPoints, WritesOfShard(UnlockCoinPayment::TickCount({1, 0.05f, 0.5f}), GetParam()));
 }
 
 // ---- A finished site's reward: the first site, its last layer left with a few cubes ----
@@ -186,7 +194,7 @@ int SiteReward() {
         ->holderAreaControl->UnlockBuildingScriptable->IncomeCurrency;
 }
 
-TEST(KillSweepTest, AFinishedSitesRewardIsPaidExactlyOnceWhereverItIsKilled) {
+TEST_P(KillSweepTest, AFinishedSitesRewardIsPaidExactlyOnceWhereverItIsKilled) {
     const auto prepare = [](platform::EngineContext&, platform::KeyValueStore& store) {
         store.SetInt("unlockBuildingKey0", 1);
         store.SetInt("Currency", kRewardBalance);
@@ -228,9 +236,11 @@ TEST(KillSweepTest, AFinishedSitesRewardIsPaidExactlyOnceWhereverItIsKilled) {
         return DataManager::Currency() == kRewardBalance + reward ? 0 : 35;
     };
     int killPoints = 0;
-    const std::vector<std::string> broken = Sweep(prepare, action, check, killPoints);
+    const std::vector<std::string> broken = Sweep(GetParam(), kShards, prepare, action, check, killPoints);
     for (const auto& line : broken) ADD_FAILURE() << line;
-    EXPECT_GE(killPoints, 2);  // the finishing commit and the payment at least
+    EXPECT_GE(killPoints, WritesOfShard(2, GetParam()));  // the finishing commit and the payment at least
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, KillSweepTest, ::testing::Range(0, kShards));
 
 }  // namespace

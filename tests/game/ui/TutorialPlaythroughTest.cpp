@@ -1,8 +1,9 @@
 // The first map's tutorial in the shipped scene, played through input only: the stick walks the character to
-// plots, sites and buildings, and presses land where the walkthrough's hand points. From a fresh install the steps
-// come in order (dig a site, sell, upgrade, hire, souvenirs), each arrow stands above its step's point and
-// is the only one, a town screen's walkthrough locks every other button, and finishing a step stores it and opens
-// the next gate. A restart in the middle of any step resumes that step.
+// plots, sites and buildings, and presses land where the walkthrough's hand points. From a fresh install, at the
+// starting walking speed and without a single video, the steps come in order (dig a site, sell, upgrade, hire,
+// souvenirs), each arrow stands above its step's point and is the only one, a town screen's walkthrough locks
+// every other button, and finishing a step stores it and opens the next gate; the coins that path leaves buy the
+// fourth site, whose bridge ends the level. A restart in the middle of any step resumes that step.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -37,7 +38,7 @@ using platform::Vector3;
 
 namespace {
 
-constexpr int kSpeedLevel = 15;  // walking speed 12 m/s, so the sites dig out in a test's time
+constexpr int kSpeedLevel = 15;  // walking speed 12 m/s, for the tests that start on a later step
 
 const char* BuildingPath(TownType type) {
     switch (type) {
@@ -55,8 +56,6 @@ const char* BuildingPath(TownType type) {
 
 class TutorialPlaythroughTest : public ::testing::Test {
 protected:
-    void SetUp() override { Prefs::SetInt("levelKeyWalking Speed", kSpeedLevel); }
-
     TutorialManager& tutorial() { return *TutorialManager::Instance(); }
     TutorialCanvas& overlay() { return *UIManager::Instance()->TutorialCanvas; }
 
@@ -187,6 +186,27 @@ protected:
         ctx.RunSeconds(0.3f);
     }
 
+    // A town step: its arrow stands, its building alone is on sale (`stillClosed` waits for this step), and buying
+    // it and walking through its screen completes the step and opens `stillClosed`.
+    void TownStep(TutorialType step, TownType town, const char* stillClosed) {
+        ExpectArrow(step);
+        EXPECT_TRUE(GateOpen(BuildingPath(town)));
+        EXPECT_FALSE(GateOpen(stillClosed));
+        ctx.RunSeconds(1.4f);  // the fly-over
+        ASSERT_TRUE(Buy(BuildingPath(town)));
+        ASSERT_NO_FATAL_FAILURE(WalkThrough(town));
+        EXPECT_TRUE(GateOpen(stillClosed));
+        EXPECT_NE(tutorial().ArrowType(), step);  // its arrow is gone
+    }
+    // Buys and digs out the site of a holder Index; the building of the next step goes on sale only then.
+    void SiteStep(int index, const char* nextBuilding) {
+        const std::string site = "World/Map0/Sites/Site" + std::to_string(index);
+        EXPECT_FALSE(GateOpen(nextBuilding));
+        ASSERT_TRUE(Buy(site.c_str()));
+        ASSERT_TRUE(DigOut(index));
+        ctx.RunSeconds(1.2f);
+    }
+
     // Digs the site out (entering it first unless inside), takes the plain choice of the end-of-dig screen and
     // comes back out.
     bool DigOut(int index, bool inside = false) {
@@ -230,11 +250,34 @@ TEST_F(TutorialPlaythroughTest, AFreshInstallWalksTheStepsInOrderAndEachOpensThe
 
     // Sell: one finished site puts the store on sale and its arrow up.
     ctx.RunSeconds(1.2f);
-    ExpectArrow(TutorialType::Sell);
-    EXPECT_TRUE(GateOpen("World/Town/Store"));
-    // The store's, upgrade shop's, hiring office's and souvenir shop's walkthroughs are played in the restart
-    // table below: a building bought while standing on its plot now closes its walls round the player, who cannot
-    // walk out to its entry (left open in this branch).
+    ASSERT_GT(DataManager::ArtifactAmount(), 0);
+    ASSERT_NO_FATAL_FAILURE(TownStep(TutorialType::Sell, TownType::Store, "World/Town/UpgradeShop"));
+    EXPECT_EQ(DataManager::ArtifactAmount(), 0);  // the pressed sell button really sold
+
+    // Upgrade: follows the sale at once, with the upgrade shop on sale; it opens the second site.
+    ctx.RunSeconds(0.6f);
+    ASSERT_NO_FATAL_FAILURE(TownStep(TutorialType::Upgrade, TownType::Upgrade, "World/Map0/Sites/Site1"));
+
+    // Finishing the second site is the hiring step, which opens the third.
+    ASSERT_NO_FATAL_FAILURE(SiteStep(1, "World/Town/HiringOffice"));
+    ASSERT_NO_FATAL_FAILURE(TownStep(TutorialType::Hire, TownType::Hire, "World/Map0/Sites/Site2"));
+    EXPECT_EQ(DataManager::HelperAmount(), 1);  // the pressed hire button really hired
+
+    // Finishing the third is the souvenir step, which opens the rest of the map.
+    ASSERT_NO_FATAL_FAILURE(SiteStep(2, "World/Town/SouvenirShop"));
+    ASSERT_NO_FATAL_FAILURE(TownStep(TutorialType::Souveiner, TownType::Souveiner, "World/Map0/Sites/Site3"));
+    EXPECT_EQ(Stored(), std::vector<bool>(5, true));
+    EXPECT_TRUE(GateOpen("World/Map0/Sites/Site3"));
+    EXPECT_TRUE(GateOpen("World/Map0/Sites/Site4"));
+
+    // What the tutorial's path left in hand buys the fourth site without a video; finishing it builds the bridge,
+    // which ends the level, and no step arrow rises on the next map.
+    ASSERT_TRUE(Buy("World/Map0/Sites/Site3"));
+    ASSERT_TRUE(DigOut(3));
+    ctx.RunSeconds(4);
+    EXPECT_EQ(DataManager::MapLevel(), 1);
+    EXPECT_EQ(DataManager::CurrentLevel(), 1);
+    EXPECT_EQ(Arrows(), 0);
 }
 
 // The four town walkthroughs, in order, on buildings bought before the load: the hand points at each tutorial
@@ -245,6 +288,7 @@ TEST_F(TutorialPlaythroughTest, EachTownWalkthroughLocksTheScreenAndOpensTheNext
                      "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[false,false,false,false,true]}");
     for (int holder : {0, 1, 2, 100, 101, 102, 103}) Prefs::SetInt("unlockBuildingKey" + std::to_string(holder), 1);
     for (int site : {0, 1, 2}) Prefs::SetInt("digAreaCompletedKey" + std::to_string(site), 1);
+    Prefs::SetInt("levelKeyWalking Speed", kSpeedLevel);
     DataManager::SetCurrency(3000);
     DataManager::SetArtifactAmount(9);
     LoadAndPlay();

@@ -7,7 +7,9 @@
 
 #include "platform/render/gl/GlContext.h"
 #include "platform/render/gl/UiRenderer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -111,6 +113,45 @@ TEST_F(UiRendererTest, TextDrawsAsWideAsItsLayout) {
     ASSERT_GE(maxX, 0) << "no text drawn";
     float advance = static_cast<float>(Font::Default().MeasureAdvance("Dunmere", 32));
     EXPECT_NEAR(maxX - minX + 1, advance, 6.0f);  // ink width within the side bearings of the advance
+}
+
+// A button that cannot be pressed (its own flag, or a canvas group above it) draws dimmed, its label with it; a
+// pressable one draws in its own colours.
+TEST_F(UiRendererTest, AButtonThatCannotBePressedDrawsDimmedWithItsLabel) {
+    auto& rt = Element("Buy", {120, 80});
+    auto& image = rt.gameObject().AddComponent<Image>();
+    image.SetColor({1, 0, 0, 1});
+    auto& button = rt.gameObject().AddComponent<Button>();
+    auto& label = GameObject::Create("Label", &rt.transform());
+    auto& labelRect = label.AddComponent<RectTransform>();
+    labelRect.SetSizeDelta({120, 80});
+    auto& text = label.AddComponent<Text>();
+    text.SetFont(&Font::Default());
+    text.SetFontSize(40);
+    text.SetColor({0, 1, 0, 1});
+    text.SetAlignment(TextAnchor::MiddleCenter);
+    text.SetText("BUY");
+    // The reddest fill pixel and the greenest label pixel.
+    const auto brightest = [&](int channel) {
+        const auto px = Render();
+        int best = 0;
+        for (std::size_t i = 0; i < px.size(); i += 4)
+            best = std::max(best, int{px[i + static_cast<std::size_t>(channel)]});
+        return best;
+    };
+    const int red = brightest(0), green = brightest(1);
+    EXPECT_GT(red, 250);
+    EXPECT_GT(green, 250);
+    const Color dim = button.disabledColor;
+    button.SetInteractable(false);
+    EXPECT_NEAR(brightest(0), 255 * dim.r * dim.a, 4);
+    EXPECT_NEAR(brightest(1), 255 * dim.g * dim.a, 4);
+    button.SetInteractable(true);
+    auto& group = canvas->gameObject().AddComponent<CanvasGroup>();
+    group.SetInteractable(false);
+    EXPECT_NEAR(brightest(0), 255 * dim.r * dim.a, 4);
+    group.SetInteractable(true);
+    EXPECT_EQ(brightest(0), red);
 }
 
 }  // namespace
