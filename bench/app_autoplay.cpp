@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/autoplay/Autoplay.h"
@@ -91,21 +92,32 @@ void PlayAnHour(benchmark::State& state, bool render) {
         ctx.scene().LoadNow("GameScene");
 
         const int frames = GameFrames();
-        std::vector<double> ms, gameMs, driverMs;
-        ms.reserve(static_cast<std::size_t>(frames));
-        gameMs.reserve(static_cast<std::size_t>(frames));
-        driverMs.reserve(static_cast<std::size_t>(frames));
-        std::vector<std::string> doing;  // what the autoplay was at, for the slowest frames' report
+        // Filled in place (sized, so touched, before the first minute's memory reading): the benchmark's own
+        // records do not grow the resident memory it reports.
+        const auto n = static_cast<std::size_t>(frames);
+        std::vector<double> ms(n), gameMs(n), driverMs(n);
+        // What the autoplay was at, for the slowest frames' report: an index into the decisions seen.
         const char* worst = std::getenv("DUNMERE_BENCH_WORST");
+        std::vector<uint16_t> doing(worst ? n : 0);
+        std::vector<std::string> decisions;
+        std::unordered_map<std::string, uint16_t> decisionIndex;
         double minuteMiB = 0;
         for (int f = 0; f < frames; ++f) {
             const double t0 = ThreadCpuMs();
             driver->spent = 0;
             ctx.RunFrame();
-            ms.push_back(ThreadCpuMs() - t0);
-            driverMs.push_back(driver->spent);
-            gameMs.push_back(ms.back() - driver->spent);
-            if (worst) doing.push_back(player->decision());
+            const auto i = static_cast<std::size_t>(f);
+            ms[i] = ThreadCpuMs() - t0;
+            driverMs[i] = driver->spent;
+            gameMs[i] = ms[i] - driver->spent;
+            if (worst) {
+                auto it = decisionIndex.find(player->decision());
+                if (it == decisionIndex.end()) {
+                    it = decisionIndex.emplace(player->decision(), static_cast<uint16_t>(decisions.size())).first;
+                    decisions.push_back(player->decision());
+                }
+                doing[i] = it->second;
+            }
             if (f == 3600) minuteMiB = ResidentMiB();
         }
         const double hourMiB = ResidentMiB();
@@ -119,7 +131,7 @@ void PlayAnHour(benchmark::State& state, bool render) {
             for (std::size_t i = 0; i < n; ++i) {
                 const auto f = static_cast<std::size_t>(order[i]);
                 std::fprintf(stderr, "slow frame %zu (t=%.1f s): %.2f ms of which autoplay %.2f ms, %s\n", f,
-                             static_cast<double>(f) / 60.0, ms[f], driverMs[f], doing[f].c_str());
+                             static_cast<double>(f) / 60.0, ms[f], driverMs[f], decisions[doing[f]].c_str());
             }
         }
         // The game's frames (the driver's time taken out), then whole frames and the driver alone.
