@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -92,6 +93,15 @@ void PlayAnHour(benchmark::State& state, bool render) {
         ctx.scene().LoadNow("GameScene");
 
         const int frames = GameFrames();
+        // For the slowest frames' report: the time from the end of one phase's hooks to the end of the next's
+        // (work the frame does outside hooks, such as pending starts, counts with the phase after it).
+        constexpr int kPhases = static_cast<int>(platform::FramePhase::Count);
+        static double stamps[kPhases];
+        const bool reportWorst = std::getenv("DUNMERE_BENCH_WORST") != nullptr;
+        if (reportWorst)
+            for (int ph = 0; ph < kPhases; ++ph)
+                ctx.AddHook(static_cast<platform::FramePhase>(ph), [ph] { stamps[ph] = ThreadCpuMs(); });
+        std::vector<std::array<float, kPhases>> phaseMs(reportWorst ? static_cast<std::size_t>(frames) : 0);
         // Filled in place (sized, so touched, before the first minute's memory reading): the benchmark's own
         // records do not grow the resident memory it reports.
         const auto n = static_cast<std::size_t>(frames);
@@ -107,6 +117,10 @@ void PlayAnHour(benchmark::State& state, bool render) {
             driver->spent = 0;
             ctx.RunFrame();
             const auto i = static_cast<std::size_t>(f);
+            if (reportWorst)
+                for (int ph = 0; ph < kPhases; ++ph)
+                    phaseMs[i][static_cast<std::size_t>(ph)] =
+                        static_cast<float>(stamps[ph] - (ph ? stamps[ph - 1] : t0));
             ms[i] = ThreadCpuMs() - t0;
             driverMs[i] = driver->spent;
             gameMs[i] = ms[i] - driver->spent;
@@ -132,6 +146,10 @@ void PlayAnHour(benchmark::State& state, bool render) {
                 const auto f = static_cast<std::size_t>(order[i]);
                 std::fprintf(stderr, "slow frame %zu (t=%.1f s): %.2f ms of which autoplay %.2f ms, %s\n", f,
                              static_cast<double>(f) / 60.0, ms[f], driverMs[f], decisions[doing[f]].c_str());
+                std::fprintf(stderr, "  by phase (ms):");
+                for (int ph = 0; ph < kPhases; ++ph)
+                    std::fprintf(stderr, " %.2f", phaseMs[f][static_cast<std::size_t>(ph)]);
+                std::fprintf(stderr, "\n");
             }
         }
         // The game's frames (the driver's time taken out), then whole frames and the driver alone.

@@ -89,9 +89,9 @@ std::vector<NavBuildSource> NavSurface::CollectSources() const {
     sources.reserve(colliders.size());
     ModifierLookup modifiers;
     for (Collider* c : colliders) {
-        if (!c->isActiveAndEnabled() || c->isTrigger) continue;
+        // The cheap tests first: the world holds thousands of dig cubes on a layer left out.
         GameObject& go = c->gameObject();
-        if (!(layerMask & (1 << (go.layer & 31)))) continue;
+        if (c->isTrigger || !(layerMask & (1 << (go.layer & 31))) || !c->isActiveAndEnabled()) continue;
         if (ignoreNavMeshAgent && go.GetComponent<NavAgent>()) continue;
         NavBuildSource src;
         src.shape = c->WorldShape();
