@@ -142,9 +142,8 @@ void Sight::Look() {
         widgets.push_back(std::move(w));
     }
 
-    // The world: every mesh drawn.
+    // The world: every mesh drawn (the render state lists only enabled renderers of active objects).
     for (const platform::Renderer* r : render.renderers()) {
-        if (!r->isVisible()) continue;
         SeenThing& t = things.emplace_back(SeenThing{PathOf(r->transform()), {}, r->transform().position(), {}, {}});
         WorldBox(*r, t.lo, t.hi);
     }
