@@ -310,7 +310,8 @@ int RunDunmere(int argc, char** argv) {
         ->check(TimelineFile);
     app.add_option("--record-input", o.recordInput, "Write what the player did as an input timeline");
     app.add_option("--sandbox-profile", o.sandboxProfile,
-                   "Lay this profile of sandbox.json over its settings (\"pacing\": ads paced to be seen quickly)");
+                   "Lay this profile of sandbox.json over its settings (\"pacing\": ads paced to be seen quickly; "
+                   "\"crosspromo\": every ad the publisher's own)");
     app.add_flag("--tester", o.tester,
                  "Open the kit's tester overlay at start (its state and buttons; F1 or the corner taps toggle it)");
     app.add_flag("--autoplay", o.autoplay,

@@ -3,6 +3,8 @@
 // of the world with a banner and the billboard's embedded square playing.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -44,6 +46,14 @@ VideoPlayer& PlayLooping(GameObject& host, const char* file, std::shared_ptr<Dyn
     return player;
 }
 
+// CPU seconds the calling thread has run: on a loaded machine the wall clock also counts the time the thread
+// waited for a core.
+double ThreadCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 const std::filesystem::path kBenchCreatives = std::filesystem::path(DUNMERE_CONTENT_DIR) / "crosspromo" / "creatives";
 
 // Main-thread time per new video frame: an engine frame (the player's Update takes the decoded frame) and the GL
@@ -51,7 +61,8 @@ const std::filesystem::path kBenchCreatives = std::filesystem::path(DUNMERE_CONT
 void BM_VideoFrameMainThread(benchmark::State& state) {
     auto frontEnd = OffscreenFrontEnd(state);
     if (!frontEnd) return;
-    EngineContext ctx;
+    // The wall clock, as in the window: the player never waits for its decoder there.
+    EngineContext ctx(EngineContext::Options{.headless = false});
     GameObject& host = GameObject::Create("Screen");
     auto& quad = host.AddComponent<TextureQuad>();
     VideoPlayer& player = PlayLooping(host, "harbour_square.mp4", quad.texture());
@@ -59,27 +70,31 @@ void BM_VideoFrameMainThread(benchmark::State& state) {
         ctx.RunFrame();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    double total = 0;
+    double total = 0, totalCpu = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the decoder keeps ahead
         const uint64_t before = quad.texture()->version();
         state.ResumeTiming();
+        const double startCpu = ThreadCpuMilliseconds();
         const auto start = std::chrono::steady_clock::now();
         ctx.RunFrame();  // the whole engine frame, the player's Update in it (an upper bound)
         frontEnd->textures().Bind(*quad.texture());
         frontEnd->textures().EndFrame();
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double cpuMs = ThreadCpuMilliseconds() - startCpu;
         if (quad.texture()->version() != before) {
             total += ms;
+            totalCpu += cpuMs;
             ++frames;
         }
     }
     state.counters["main_thread_ms_per_frame"] = frames ? total / static_cast<double>(frames) : 0;
+    state.counters["main_thread_cpu_ms_per_frame"] = frames ? totalCpu / static_cast<double>(frames) : 0;
     state.counters["frames"] = static_cast<double>(frames);
 }
-BENCHMARK(BM_VideoFrameMainThread)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_VideoFrameMainThread)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
 void BM_RenderWorldWithBannerAndSquare(benchmark::State& state) {
     auto frontEnd = OffscreenFrontEnd(state);

@@ -5,11 +5,13 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <set>
 #include <stdexcept>
 #include <system_error>
+#include <typeinfo>
 
 #include "framework/assets/AssetMetadata.h"
 #include "framework/assets/AssetsCachePaths.h"
@@ -20,6 +22,7 @@
 #include "framework/core/Log.h"
 #include "framework/core/ServiceRegistry.h"
 #include "platform/app/Application.h"
+#include "platform/core/EngineContext.h"
 
 namespace fs = std::filesystem;
 
@@ -157,6 +160,11 @@ void AssetsService::Initialize() {
     if (!node_) node_ = std::make_shared<AssetsConfigNode>();
     defaultVariants_.clear();
     CleanCache();
+    // Bundles unpacked by an earlier run (one that was killed keeps its folders): each load unpacks afresh.
+    if (loadedBundles_.empty()) {
+        std::error_code ec;
+        fs::remove_all(platform::Application::temporaryCachePath() / "bundles", ec);
+    }
     SetIsInitialized(true);
 }
 
@@ -570,12 +578,41 @@ void AssetsService::Hook(AssetRequest& request, RequestCallback ended, RequestCa
 std::shared_ptr<TextureRequest> AssetsService::LoadTexture(std::string_view resourceIdentifier, Variant variant,
                                                            RequestCallback ended, RequestCallback progressUpdated) {
     auto request = std::make_shared<TextureRequest>();
+    LoadConfigured(request, resourceIdentifier, variant, std::move(ended), std::move(progressUpdated));
+    return request;
+}
+
+std::shared_ptr<TextureRequest> AssetsService::LoadTemporaryTexture(std::string_view url, uint32_t resourceVersion,
+                                                                    RequestCallback ended,
+                                                                    RequestCallback progressUpdated) {
+    auto request = std::make_shared<TextureRequest>();
+    LoadTemporary(request, url, resourceVersion, std::move(ended), std::move(progressUpdated));
+    return request;
+}
+
+std::shared_ptr<BundleRequest> AssetsService::LoadBundle(std::string_view resourceIdentifier, Variant variant,
+                                                         RequestCallback ended, RequestCallback progressUpdated) {
+    auto request = std::make_shared<BundleRequest>();
+    LoadConfigured(request, resourceIdentifier, variant, std::move(ended), std::move(progressUpdated));
+    return request;
+}
+
+std::shared_ptr<BundleRequest> AssetsService::LoadTemporaryBundle(std::string_view url, uint32_t resourceVersion,
+                                                                  RequestCallback ended,
+                                                                  RequestCallback progressUpdated) {
+    auto request = std::make_shared<BundleRequest>();
+    LoadTemporary(request, url, resourceVersion, std::move(ended), std::move(progressUpdated));
+    return request;
+}
+
+void AssetsService::LoadConfigured(const std::shared_ptr<AssetRequest>& request, std::string_view resourceIdentifier,
+                                   Variant variant, RequestCallback ended, RequestCallback progressUpdated) {
     Hook(*request, std::move(ended), std::move(progressUpdated));
     Found f = Find(resourceIdentifier, variant);
     if (!f.variant) {
         request->Finish(false, static_cast<int32_t>(AssetsRequestStatusCode::BadWebRequest),
                         AssetsRequestStatusCodes::GetMessage(AssetsRequestStatusCode::BadWebRequest));
-        return request;
+        return;
     }
     AssetsResource& resource = *f.resource;
     AssetsResourceVariant& v = *f.variant;
@@ -588,8 +625,8 @@ std::shared_ptr<TextureRequest> AssetsService::LoadTexture(std::string_view reso
                 "error in future updates.",
                 resource.identifier, suffix);
         Log::InfoFormat("Loading resource \"{0}\"{1} from streaming assets...", resource.identifier, suffix);
-        request->LoadFrom(platform::Application::streamingAssetsPath() / v.streamingAssetsPath);
-        return request;
+        LoadInto(request, platform::Application::streamingAssetsPath() / v.streamingAssetsPath);
+        return;
     }
     const std::string path = CachePath(resource, v);
     std::optional<std::string> file = CurrentResourceCopy(path, v.requiredVersion);
@@ -599,47 +636,45 @@ std::shared_ptr<TextureRequest> AssetsService::LoadTexture(std::string_view reso
             request->Finish(false, static_cast<int32_t>(AssetsRequestStatusCode::AlreadyDownloading),
                             "Another request is already downloading the resource variant. Check if any request is "
                             "downloading the variant before starting the download. ");
-            return request;
+            return;
         }
         StartVariantDownload(
             resource, v, request, nullptr,
-            [request, id = resource.identifier, suffix](std::shared_ptr<IAssetFileDownloadRequest> d) {
+            [this, alive = alive_, request, id = resource.identifier,
+             suffix](std::shared_ptr<IAssetFileDownloadRequest> d) {
                 Log::InfoFormat("Loading resource \"{0}\"{1} from local cache...", id, suffix);
-                request->LoadFrom(d->DestinationPath());
+                if (*alive) LoadInto(request, d->DestinationPath());
             },
             nullptr);
-        return request;
+        return;
     }
     Log::InfoFormat("Loading resource \"{0}\"{1} from local cache...", resource.identifier, suffix);
-    request->LoadFrom(DataPath(*file));
-    return request;
+    LoadInto(request, DataPath(*file));
 }
 
-std::shared_ptr<TextureRequest> AssetsService::LoadTemporaryTexture(std::string_view url, uint32_t resourceVersion,
-                                                                    RequestCallback ended,
-                                                                    RequestCallback progressUpdated) {
-    auto request = std::make_shared<TextureRequest>();
+void AssetsService::LoadTemporary(const std::shared_ptr<AssetRequest>& request, std::string_view url,
+                                  uint32_t resourceVersion, RequestCallback ended, RequestCallback progressUpdated) {
     Hook(*request, std::move(ended), std::move(progressUpdated));
     if (!url.empty()) {
         if (auto file = CurrentTemporaryCopy(url, resourceVersion)) {
             Log::InfoFormat("Will load resource '{0}' from local cache under path '{1}'.", url,
                             DataPath(*file).string());
             MarkUsed(DataPath(*file));
-            request->LoadFrom(DataPath(*file));
-            return request;
+            LoadInto(request, DataPath(*file));
+            return;
         }
         Log::InfoFormat("Will download resource '{0}' from remote server.", url);
     }
     request->SetState(AssetRequestState::Downloading);
-    std::weak_ptr<TextureRequest> weak = request;
+    std::weak_ptr<AssetRequest> weak = request;
     DownloadTemporaryResource(
         url, resourceVersion,
         [weak](float p) {
             if (auto r = weak.lock()) r->SetProgress(p);
         },
-        [request](std::shared_ptr<IAssetFileDownloadRequest> d) {
+        [this, alive = alive_, request](std::shared_ptr<IAssetFileDownloadRequest> d) {
             request->SetDownload(std::dynamic_pointer_cast<AssetFileDownloadRequest>(d));
-            request->LoadFrom(d->DestinationPath());
+            if (*alive) LoadInto(request, d->DestinationPath());
         },
         [request](std::shared_ptr<IAssetFileDownloadRequest> d) {
             if (!d) {
@@ -651,7 +686,106 @@ std::shared_ptr<TextureRequest> AssetsService::LoadTemporaryTexture(std::string_
                 static_cast<Web::FileDownloaderStatusCode>(d->StatusCode()));
             request->Finish(false, static_cast<int32_t>(status), d->Error());
         });
-    return request;
+}
+
+void AssetsService::LoadInto(const std::shared_ptr<AssetRequest>& request, const fs::path& file) {
+    if (auto texture = std::dynamic_pointer_cast<TextureRequest>(request)) {
+        texture->LoadFrom(file);
+    } else if (auto bundle = std::dynamic_pointer_cast<BundleRequest>(request)) {
+        LoadBundleFile(bundle, file);
+    } else {
+        request->Finish(false, static_cast<int32_t>(AssetsRequestStatusCode::ResourceLoadFailed),
+                        "Unsupported AssetRequest type: " + std::string(typeid(*request).name()) + ".");
+    }
+}
+
+// ---- bundles ----
+
+namespace {
+
+constexpr const char* kBundleLoadFailed =
+    "Requested asset bundle cannot be loaded. Make sure it has not been loaded already.";
+constexpr int kBundleEntriesPerFrame = 32;
+
+fs::path UnpackedBundlesFolder() { return platform::Application::temporaryCachePath() / "bundles"; }
+
+// The bundle's name: its file's path in the data folder (or its file name when it lies elsewhere, as a package
+// copy does) without the extension, as one folder name.
+std::string BundleName(const fs::path& file) {
+    fs::path relative = file.lexically_relative(DataFolder());
+    if (relative.empty() || *relative.begin() == "..") relative = file.filename();
+    relative.replace_extension();
+    std::string name = relative.generic_string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') c = '_';
+    return name;
+}
+
+}  // namespace
+
+void AssetsService::LoadBundleFile(const std::shared_ptr<BundleRequest>& request, const fs::path& file) {
+    const std::string name = BundleName(file);
+    if (auto it = loadedBundles_.find(name); it != loadedBundles_.end()) {
+        if (auto bundle = it->second.lock(); bundle && bundle->IsLoaded()) {
+            Log::InfoFormat("Loading asset bundle \"{0}\" from memory...", name);
+            request->SetBundle(std::move(bundle));
+            request->Finish(true);
+            return;
+        }
+    }
+    request->SetState(AssetRequestState::Loading);
+    // A second load of a bundle while it unpacks waits for that one: both would write the same folder.
+    auto& waiting = bundleLoads_[name];
+    waiting.push_back(request);
+    if (waiting.size() > 1) return;
+    auto archive = std::make_shared<BundleArchive>(file, UnpackedBundlesFolder() / name, bundleLimits);
+    ContinueBundle(name, archive);
+}
+
+void AssetsService::ContinueBundle(const std::string& name, const std::shared_ptr<BundleArchive>& archive) {
+    auto finish = [this, &name](std::shared_ptr<ContentBundle> bundle) {
+        auto waiting = std::move(bundleLoads_[name]);
+        bundleLoads_.erase(name);
+        for (auto& request : waiting) {
+            request->SetBundle(bundle);
+            if (bundle)
+                request->Finish(true);
+            else
+                request->Finish(false, static_cast<int32_t>(AssetsRequestStatusCode::ResourceLoadFailed),
+                                kBundleLoadFailed);
+        }
+    };
+    if (Core::IsShuttingDown() || !IsInitialized()) {
+        archive->Abandon();
+        Log::WarningFormat("Loading asset bundle \"{0}\" stopped: the framework is shutting down.", name);
+        finish(nullptr);
+        return;
+    }
+    switch (archive->Unpack(kBundleEntriesPerFrame)) {
+        case BundleArchive::Step::More: {
+            const float progress = archive->Progress() * 0.99f;  // 1 only once the content is read
+            for (auto& request : bundleLoads_[name]) request->SetProgress(progress);
+            // The next share at the start of the next frame (ExecuteOnMainThread would run it at once here).
+            platform::EngineContext::Current().PostToMainThread([this, alive = alive_, name, archive] {
+                if (*alive) ContinueBundle(name, archive);
+            });
+            return;
+        }
+        case BundleArchive::Step::Failed:
+            Log::ErrorFormat("Asset bundle \"{0}\" is refused: {1}.", name, archive->error());
+            finish(nullptr);
+            return;
+        case BundleArchive::Step::Done:
+            break;
+    }
+    auto bundle = std::make_shared<ContentBundle>(name, UnpackedBundlesFolder() / name);
+    if (!bundle->Load()) {
+        Log::ErrorFormat("Asset bundle \"{0}\" has content that cannot be read.", name);
+        finish(nullptr);
+        return;
+    }
+    loadedBundles_[name] = bundle;
+    finish(bundle);
 }
 
 }  // namespace Tessaril::Assets

@@ -3,8 +3,8 @@
 // persistent data folder ("AssetBundles", "Temp"), keeps each file's metadata beside it, answers whether a cached
 // copy is current, and at start removes files no longer configured and temporary files unused for longer than
 // the retention span. Main thread; the transfers run on worker threads.
-//
-// Loading into memory (textures, asset bundles) is not part of this build: callers use the cached file's path.
+// Textures load by decoding the cached file; content bundles (tar archives) by unpacking them into the cache
+// folder a few entries a frame and reading them with a content database.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -12,6 +12,7 @@
 
 #include "framework/assets/AssetRequest.h"
 #include "framework/assets/AssetsConfigNode.h"
+#include "framework/assets/BundleArchive.h"
 #include "framework/assets/IAssetsService.h"
 #include "framework/core/CoreService.h"
 
@@ -69,6 +70,15 @@ public:
         return DownloadResource(resourceIdentifier, variant, std::move(progressChangedTo), std::move(succeeded),
                                 std::move(failed));
     }
+    std::shared_ptr<BundleRequest> LoadBundle(std::string_view resourceIdentifier, Variant variant = std::nullopt,
+                                              RequestCallback ended = {},
+                                              RequestCallback progressUpdated = {}) override;
+    std::shared_ptr<BundleRequest> LoadTemporaryBundle(std::string_view url, uint32_t resourceVersion,
+                                                       RequestCallback ended = {},
+                                                       RequestCallback progressUpdated = {}) override;
+
+    // What a bundle may hold (tests lower them).
+    BundleLimits bundleLimits;
 
     const AssetsConfigNode* Node() const { return node_.get(); }
 
@@ -101,6 +111,16 @@ private:
                               const std::shared_ptr<AssetRequest>& request, ProgressCallback progressChangedTo,
                               Callback succeeded, Callback failed);
     static void Hook(AssetRequest& request, RequestCallback ended, RequestCallback progressUpdated);
+    // The loads shared by textures and bundles: where the file comes from (package, cache, download), then
+    // LoadInto for the request's kind.
+    void LoadConfigured(const std::shared_ptr<AssetRequest>& request, std::string_view resourceIdentifier,
+                        Variant variant, RequestCallback ended, RequestCallback progressUpdated);
+    void LoadTemporary(const std::shared_ptr<AssetRequest>& request, std::string_view url, uint32_t resourceVersion,
+                       RequestCallback ended, RequestCallback progressUpdated);
+    void LoadInto(const std::shared_ptr<AssetRequest>& request, const std::filesystem::path& file);
+    void LoadBundleFile(const std::shared_ptr<BundleRequest>& request, const std::filesystem::path& file);
+    // One frame's share of unpacking; posts itself for the next frame until the bundle is loaded or refused.
+    void ContinueBundle(const std::string& name, const std::shared_ptr<BundleArchive>& archive);
 
     void CleanCache();
     void Track(const std::shared_ptr<AssetFileDownloadRequest>& download);
@@ -116,6 +136,9 @@ private:
         std::vector<Callback> failed;
     };
     std::unordered_map<std::string, std::shared_ptr<TemporaryDownloadWaiters>> pendingTemporary_;
+    // Loaded bundles by name (reused while held) and the requests waiting for a bundle that unpacks.
+    std::unordered_map<std::string, std::weak_ptr<ContentBundle>> loadedBundles_;
+    std::unordered_map<std::string, std::vector<std::shared_ptr<BundleRequest>>> bundleLoads_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

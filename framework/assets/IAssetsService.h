@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/assets/BundleRequest.h"
 #include "framework/assets/IAssetFileDownloadRequest.h"
 #include "framework/assets/IAssetRequest.h"
 #include "framework/assets/TextureRequest.h"
@@ -56,12 +57,19 @@ public:
                                                                  RequestCallback ended = {},
                                                                  RequestCallback progressUpdated = {}) = 0;
 
-    // The resource operations for asset bundles (loading bundles into memory is not part of this build).
+    // The resource operations for content bundles. A load ends with the bundle's content read (or refused: a
+    // damaged or hostile archive, content that does not read), status 200 then.
     virtual bool IsBundleUpToDate(std::string_view resourceIdentifier, Variant variant = std::nullopt) = 0;
     virtual void DeleteCachedBundle(std::string_view resourceIdentifier, Variant variant = std::nullopt) = 0;
     virtual std::shared_ptr<IAssetRequest> DownloadBundle(std::string_view resourceIdentifier, Variant variant,
                                                           ProgressCallback progressChangedTo, Callback succeeded,
                                                           Callback failed) = 0;
+    virtual std::shared_ptr<BundleRequest> LoadBundle(std::string_view resourceIdentifier,
+                                                      Variant variant = std::nullopt, RequestCallback ended = {},
+                                                      RequestCallback progressUpdated = {}) = 0;
+    virtual std::shared_ptr<BundleRequest> LoadTemporaryBundle(std::string_view url, uint32_t resourceVersion,
+                                                               RequestCallback ended = {},
+                                                               RequestCallback progressUpdated = {}) = 0;
 };
 
 }  // namespace Tessaril::Assets

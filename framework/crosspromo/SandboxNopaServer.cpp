@@ -5,11 +5,13 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "framework/assets/BundleArchive.h"
 #include "framework/core/Log.h"
 #include "framework/crosspromo/CrossPromoUrls.h"
 #include "framework/crosspromo/NopaWire.h"
 #include "platform/app/Application.h"
 #include "platform/core/EngineContext.h"
+#include "platform/web/WebState.h"
 
 namespace Tessaril::CrossPromo::Nopa {
 
@@ -123,6 +125,16 @@ SandboxNopaServer::SandboxNopaServer(std::filesystem::path contentFolder) : fold
         }
         res.set_content(ReadSandboxFile(file), CreativeType(file));
     });
+    // A content bundle: the folder content/crosspromo/bundles/<name> packed as a tar archive on each request.
+    s.Get(R"(/bundles/([A-Za-z0-9_-]+)\.tar)", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::filesystem::path folder = folder_ / "bundles" / std::string(req.matches[1]);
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec)) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(Assets::BundleArchive::Pack(Assets::BundleArchive::FolderEntries(folder)), "application/x-tar");
+    });
     s.Get(R"(/click/([A-Za-z0-9._-]+))", [](const httplib::Request& req, httplib::Response& res) {
         res.set_redirect("https://play.google.com/store/apps/details?id=" + std::string(req.matches[1]) +
                              "&referrer=dunmere_crosspromo",
@@ -140,10 +152,18 @@ bool SandboxNopaServer::Start(int preferredPort) {
         return false;
     }
     Log::InfoFormat("[nopa] Sandbox Nopa server serving at {0}", server_.Url());
+    // Configured addresses on the sandbox host (the assets service's resource server) reach this server.
+    context_ = &platform::EngineContext::Current();
+    context_->Get<platform::WebState>().SetHostAlias(kSandboxHost, server_.Url());
     return true;
 }
 
-void SandboxNopaServer::Stop() { server_.Stop(); }
+void SandboxNopaServer::Stop() {
+    if (context_ && context_ == platform::EngineContext::TryCurrent())
+        if (auto* web = context_->Find<platform::WebState>()) web->RemoveHostAlias(kSandboxHost);
+    context_ = nullptr;
+    server_.Stop();
+}
 
 std::string SandboxNopaServer::Rewrite(const std::string& url) const {
     if (!IsSandboxAddress(url)) return url;

@@ -6,7 +6,8 @@
 // content/crosspromo/nopa_waterfall.json, "{base}" replaced by the server's address, limited to the asked
 // "ad_units"; anything else 400), POST /api/event (recorded; 400 for a body that is not a JSON object),
 // GET /creatives/<name> (files of content/crosspromo/creatives, names limited to letters, digits, '.', '_', '-'),
-// GET /click/<app> (302 to the app's Google Play page), GET /impression/<any> (200, recorded).
+// GET /bundles/<name>.tar (the folder content/crosspromo/bundles/<name> as a tar archive), GET /click/<app>
+// (302 to the app's Google Play page), GET /impression/<any> (200, recorded).
 // The address stays the same across launches, so the creatives cached under it are used again: the server takes
 // kPreferredPort, or the port it had last time (kept in the data folder as kPortFile) when that one was taken.
 // Does not: authentication, targeting, frequency capping, install attribution signatures.
@@ -18,6 +19,10 @@
 #include <vector>
 
 #include "platform/web/LoopbackServer.h"
+
+namespace platform {
+class EngineContext;
+}
 
 namespace Tessaril::CrossPromo::Nopa {
 
@@ -47,6 +52,7 @@ public:
 private:
     std::filesystem::path folder_;
     platform::LoopbackServer server_;
+    platform::EngineContext* context_ = nullptr;  // whose web state has the sandbox host's alias
     mutable std::mutex mutex_;
     std::vector<std::string> events_;
     int queueRequests_ = 0;

@@ -1,7 +1,10 @@
 #include "game/ads/CrossPromoBillboard.h"
 
+#include "framework/assets/AssetsRequestStatusCode.h"
+#include "framework/assets/IAssetsService.h"
 #include "framework/core/Core.h"
 #include "framework/crosspromo/CrossPromoService.h"
+#include "game/ads/BillboardLook.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
@@ -11,6 +14,7 @@ namespace dunmere {
 
 void CrossPromoBillboard::Update() {
     retired_.reset();
+    UpdateLook();
     if (square_ || platform::Time::realtimeSinceStartup() < nextAsk_) return;
     nextAsk_ = platform::Time::realtimeSinceStartup() + 0.5;  // at most twice a second while nothing is ready
     TryShow();
@@ -40,6 +44,36 @@ void CrossPromoBillboard::TryShow() {
     });
 }
 
+void CrossPromoBillboard::UpdateLook() {
+    if (look_ || lookBundle.empty()) return;
+    const double now = platform::Time::realtimeSinceStartup();
+    if (!lookRequest_) {
+        // The look's server is the sandbox's in the shipped configuration, reachable once cross-promotion runs.
+        if (now < nextLookAsk_ || !Tessaril::Core::IsInitialized()) return;
+        auto* crossPromo = Tessaril::Core::GetService<Tessaril::CrossPromo::CrossPromoService>();
+        auto* assets = Tessaril::Core::GetService<Tessaril::Assets::IAssetsService>();
+        if (crossPromo && crossPromo->IsInitialized() && assets) lookRequest_ = assets->LoadBundle(lookBundle);
+        return;
+    }
+    // Polled rather than called back: the request may end after this billboard is gone.
+    if (!lookRequest_->IsDone()) return;
+    if (!lookRequest_->IsSuccessful()) {
+        // Another billboard's request is fetching the same bundle: ask again a little later, to share it then.
+        // Other failures were logged by the service, and the screen keeps its own colour.
+        if (lookRequest_->StatusCode() ==
+            static_cast<int32_t>(Tessaril::Assets::AssetsRequestStatusCode::AlreadyDownloading)) {
+            lookRequest_.reset();
+            nextLookAsk_ = now + 1;
+        }
+        return;
+    }
+    look_ = lookRequest_->Bundle();
+    platform::TextureQuad* quad = screen.get();
+    if (!quad) quad = gameObject().GetComponentInChildren<platform::TextureQuad>();
+    if (auto* look = look_ ? look_->Find<BillboardLook>("BillboardLook") : nullptr; look && quad)
+        quad->SetColor(look->idleColor);
+}
+
 void CrossPromoBillboard::OnDisable() {
     if (square_ && !square_->isDestroyed) {
         auto square = std::move(square_);
@@ -51,4 +85,5 @@ void CrossPromoBillboard::OnDisable() {
 
 }  // namespace dunmere
 
-DUNMERE_COMPONENT(dunmere::CrossPromoBillboard, FIELD(screen), FIELD(retrySeconds));
+DUNMERE_COMPONENT(dunmere::CrossPromoBillboard, FIELD(screen), FIELD(retrySeconds), FIELD(lookBundle));
+DUNMERE_ASSET(dunmere::BillboardLook, FIELD(idleColor));

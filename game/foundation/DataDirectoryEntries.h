@@ -13,7 +13,7 @@ struct DataDirectoryEntry {
 };
 
 struct DataDirectoryEntries {
-    static constexpr std::array<DataDirectoryEntry, 12> Game{{
+    static constexpr std::array<DataDirectoryEntry, 14> Game{{
         {"kv.db", "the save: the key-value store (SQLite)"},
         {"kv.db-wal", "the save's write-ahead log"},
         {"kv.db-shm", "the save's shared-memory index"},
@@ -26,6 +26,8 @@ struct DataDirectoryEntries {
         {"lastCounterPatch.json", "the counter patch last applied"},
         {"Temp", "folder: downloads in progress"},
         {"AssetBundles", "folder: downloaded assets"},
+        {"cache", "folder: content bundles unpacked for the running game (with `--data-dir`)"},
+        {"sandbox_nopa_port", "the sandbox Nopa server's port, when the usual one was taken"},
     }};
     static constexpr std::array<DataDirectoryEntry, 2> SandboxDevice{{
         {"advertising_id", "the sandbox device's advertising identifier"},

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/Time.h"
 
 namespace platform {
 
 namespace {
 constexpr std::size_t kFramesAhead = 4;
-}
+// Headless, a frame waits at most this long (wall clock) for the decoder before it goes on without the picture.
+constexpr auto kHeadlessDecoderWait = std::chrono::seconds(2);
+}  // namespace
 
 VideoPlayer::~VideoPlayer() { Stop(); }
 
@@ -44,9 +47,12 @@ void VideoPlayer::Decode(std::shared_ptr<Shared> shared, std::string file, bool 
     VideoDecoder decoder;
     std::string error;
     auto finish = [&](std::string message) {
-        std::lock_guard lock(shared->mutex);
-        shared->error = std::move(message);
-        shared->done = true;
+        {
+            std::lock_guard lock(shared->mutex);
+            shared->error = std::move(message);
+            shared->done = true;
+        }
+        shared->arrived.notify_all();
     };
     if (!decoder.Open(file, limits, error)) return finish(error);
     {
@@ -60,6 +66,8 @@ void VideoPlayer::Decode(std::shared_ptr<Shared> shared, std::string file, bool 
         shared->wake.wait(lock, [&] { return shared->stop || shared->items.size() < kFramesAhead; });
         if (shared->stop) return false;
         shared->items.push_back(std::move(item));
+        lock.unlock();
+        shared->arrived.notify_all();
         return true;
     };
     for (;;) {
@@ -84,8 +92,11 @@ void VideoPlayer::Decode(std::shared_ptr<Shared> shared, std::string file, bool 
         if (!loop || end.still) break;
         if (!decoder.Rewind()) return finish("the file cannot be played again from its start");
     }
-    std::lock_guard lock(shared->mutex);
-    shared->done = true;
+    {
+        std::lock_guard lock(shared->mutex);
+        shared->done = true;
+    }
+    shared->arrived.notify_all();
 }
 
 void VideoPlayer::Fail(const std::string& error) {
@@ -102,7 +113,16 @@ void VideoPlayer::Update() {
     bool passEnded = false;
     std::string error;
     {
-        std::lock_guard lock(shared_->mutex);
+        std::unique_lock lock(shared_->mutex);
+        // Headless frames follow a simulated clock that may run far ahead of the wall clock: the frame waits until
+        // the decoder has reached the picture due now, so a run plays the same pictures however fast it goes.
+        if (EngineContext::Current().options().headless)
+            shared_->arrived.wait_for(lock, kHeadlessDecoderWait, [&] {
+                if (shared_->done || shared_->stop || shared_->items.size() >= kFramesAhead) return true;
+                if (shared_->items.empty()) return false;
+                const Item& back = shared_->items.back();
+                return back.endOfPass || !prepared_ || passStart_ + back.frame.time > clock_;
+            });
         width_ = shared_->width;
         height_ = shared_->height;
         length_ = shared_->duration;

@@ -5,7 +5,8 @@
 // and the front end uploads. Events, all on the main thread: `prepareCompleted` when the first frame is in the
 // texture (nothing is shown before), `loopPointReached` at the end of every pass (a player that does not loop
 // stops there), `errorReceived` when the file cannot be played (too large, too long, damaged; nothing more is
-// shown, and the texture is cleared).
+// shown, and the texture is cleared). Headless (the simulated clock), Update waits for the decoder to reach the
+// picture due, so a run shows the same pictures at the same frames whatever the machine's speed.
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -67,7 +68,8 @@ private:
     };
     struct Shared {
         std::mutex mutex;
-        std::condition_variable wake;
+        std::condition_variable wake;     // the decoder: room in the queue, or stop
+        std::condition_variable arrived;  // the player: a new item, or the end
         std::deque<Item> items;
         bool stop = false;
         bool done = false;

@@ -15,6 +15,7 @@ FileDownload::FileDownload(FileDownloadOptions options) : options_(std::move(opt
 
 std::shared_ptr<FileDownload> FileDownload::Start(FileDownloadOptions options, ProgressCallback onProgress,
                                                   FinishedCallback onFinished) {
+    options.url = EngineContext::Current().Get<WebState>().Resolve(options.url);
     auto download = std::make_shared<FileDownload>(std::move(options));
     download->onProgress_ = std::move(onProgress);
     download->onFinished_ = std::move(onFinished);

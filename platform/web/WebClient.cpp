@@ -11,6 +11,7 @@ std::shared_ptr<WebTransfer> WebClient::Send(WebRequest request, Callback onComp
     auto transfer = std::make_shared<WebTransfer>();
     EngineContext& context = EngineContext::Current();
     EngineContext* ctx = &context;
+    request.url = context.Get<WebState>().Resolve(request.url);
     context.Get<WebState>().Run(
         transfer, [ctx, transfer, request = std::move(request), onCompleted = std::move(onCompleted)]() mutable {
             auto response = std::make_shared<WebResponse>(CurlTransfer::Perform(request, transfer->cancelFlag()));

@@ -46,3 +46,32 @@ void WebState::JoinFinished() {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+void WebState::SetHostAlias(std::string host, std::string origin) {
+    std::lock_guard lock(mutex_);
+    aliases_[std::move(host)] = std::move(origin);
+}
+
+void WebState::RemoveHostAlias(const std::string& host) {
+    std::lock_guard lock(mutex_);
+    aliases_.erase(host);
+}
+
+std::string WebState::Resolve(const std::string& url) {
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return url;
+    const std::size_t authority = scheme + 3;
+    const std::size_t rest = url.find_first_of("/?#", authority);
+    std::string_view host =
+        std::string_view(url).substr(authority, rest == std::string::npos ? std::string::npos : rest - authority);
+    if (std::size_t at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
+    if (std::size_t colon = host.find(':'); colon != std::string_view::npos) host = host.substr(0, colon);
+    std::lock_guard lock(mutex_);
+    auto it = aliases_.find(host);
+    if (it == aliases_.end()) return url;
+    return it->second + (rest == std::string::npos ? std::string("/") : url.substr(rest));
+}
+
+}  // namespace platform

@@ -119,7 +119,7 @@ TEST(ExecutableTest, FreshTheReadmeAndTheCodeShareOneListOfTheDataDirectory) {
     const fs::path data = dir.path() / "data";
     fs::create_directories(data);
     for (const auto& e : dunmere::DataDirectoryEntries::Game) {
-        if (e.name == "Temp" || e.name == "AssetBundles") {
+        if (e.name == "Temp" || e.name == "AssetBundles" || e.name == "cache") {
             fs::create_directories(data / e.name);
             std::ofstream(data / e.name / "old") << "old";
         } else {

@@ -190,6 +190,14 @@ public:
                                                           Callback) override {
         return {};
     }
+    std::shared_ptr<Assets::BundleRequest> LoadBundle(std::string_view, Variant, RequestCallback,
+                                                      RequestCallback) override {
+        return {};
+    }
+    std::shared_ptr<Assets::BundleRequest> LoadTemporaryBundle(std::string_view, uint32_t, RequestCallback,
+                                                               RequestCallback) override {
+        return {};
+    }
 };
 
 class TestConsentService : public Privacy::IConsentService {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/core/Debug.h"
+#include "platform/web/WebState.h"
 #include "platform/web/WebTestServer.h"
 
 namespace platform {
@@ -47,6 +48,25 @@ TEST_F(WebClientTest, GetDeliversStatusHeadersAndBodyOnTheMainThreadLater) {
     EXPECT_EQ(got->body, "hello");
     EXPECT_EQ(got->headers.Get("x-served-by"), "loopback") << "names compare without case";
     EXPECT_EQ(got->headers.Get("Content-Type"), "text/plain");
+}
+
+TEST_F(WebClientTest, AHostAliasSendsItsRequestsToTheLoopbackOrigin) {
+    WebState& state = ctx.Get<WebState>();
+    state.SetHostAlias("made-up.invalid", web.server.Url(""));
+    EXPECT_EQ(Run(WebRequest::Get("https://made-up.invalid/text")).body, "hello");
+    const std::string origin = web.server.Url("");
+    struct Case {
+        std::string url, resolved;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"https://made-up.invalid:8443/a?b#c", origin + "/a?b#c"},
+                           {"http://user@made-up.invalid", origin + "/"},
+                           {"https://made-up.invalid.example/a", "https://made-up.invalid.example/a"},
+                           {"https://other.invalid/made-up.invalid", "https://other.invalid/made-up.invalid"},
+                           {"not a url", "not a url"}})
+        EXPECT_EQ(state.Resolve(c.url), c.resolved) << c.url;
+    state.RemoveHostAlias("made-up.invalid");
+    EXPECT_EQ(state.Resolve("https://made-up.invalid/text"), "https://made-up.invalid/text");
 }
 
 TEST_F(WebClientTest, PostSendsBodyAndHeaders) {
