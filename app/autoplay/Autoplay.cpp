@@ -19,28 +19,11 @@ using platform::Vector3;
 constexpr int kThinkFrames = 3;        // looks at the screen every third frame (20 times a game second)
 constexpr float kMapSpacing = 100.0f;  // the maps lie side by side along x
 constexpr double kTapInterval = 0.35;  // a person taps no faster than this
+constexpr float kBridgeHalf = 13.0f;   // a bridge reaches this far either side of the boundary of two maps
 
 float Flat(Vector3 a, Vector3 b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
-}
-
-// Whether the segment a-b on the ground crosses the rectangle [lo, hi] (Liang-Barsky on x and z).
-bool Crosses(Vector3 a, Vector3 b, Vector2 lo, Vector2 hi) {
-    float t0 = 0, t1 = 1;
-    const float d[2] = {b.x - a.x, b.z - a.z}, p[2] = {a.x, a.z}, l[2] = {lo.x, lo.y}, h[2] = {hi.x, hi.y};
-    for (int i = 0; i < 2; ++i) {
-        if (std::abs(d[i]) < 1e-6f) {
-            if (p[i] < l[i] || p[i] > h[i]) return false;
-            continue;
-        }
-        float ta = (l[i] - p[i]) / d[i], tb = (h[i] - p[i]) / d[i];
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        if (t0 > t1) return false;
-    }
-    return true;
 }
 
 int MapOf(Vector3 p) { return static_cast<int>(std::floor((p.x + kMapSpacing / 2) / kMapSpacing)); }
@@ -77,34 +60,42 @@ void Autoplay::Think(platform::InputFrame&) {
     if (const SeenThing* legs = s.Thing("Player/Model/Legs")) {
         player_ = legs->position;
         playerSeen_ = true;
+        // On a map once off the bridge that leads there (the boundary lies halfway along the bridge).
         const int map = MapOf(player_);
-        if (map != mapSeen_) {
+        const float fromBoundary = std::abs(player_.x - (static_cast<float>(map) - 0.5f) * kMapSpacing);
+        if (map != mapSeen_ && (mapSeen_ < 0 || fromBoundary > kBridgeHalf + 1.0f)) {
             if (options_.log && mapSeen_ >= 0) std::fprintf(stderr, "[autoplay] t=%.1f on map %d\n", s.time, map);
             mapSeen_ = map;
         }
     }
-    // Built sites stand in the way (their fence posts mark them): walks go round them.
-    obstacles_.clear();
-    for (const SeenThing* sw : s.Things("Built/PostSW"))
-        if (const SeenThing* ne = s.Thing(sw->path.substr(0, sw->path.size() - 2) + "NE"))
-            obstacles_.push_back({Vector2{sw->position.x - 1.0f, sw->position.z - 1.0f},
-                                  Vector2{ne->position.x + 1.0f, ne->position.z + 1.0f}});
     const SeenWidget* coins = s.Widget("CoinCounter/Amount");
     const SeenWidget* artifacts = s.Widget("ArtifactCounter/Amount");
     coins_ = coins ? std::max(0.0, ReadAmount(coins->text)) : 0;
     artifacts_ = artifacts ? std::max(0.0, ReadAmount(artifacts->text)) : 0;
+    // Prices on the signs of locked sites are remembered while out of sight; a built site asks nothing more.
+    for (const SeenThing& sign : s.signs)
+        if (sign.text.rfind("$", 0) == 0) sitePrices_[HolderOf(sign.path)] = ReadAmount(sign.text);
+    for (const SeenThing* pad : s.Things("Built/EntrancePad")) sitePrices_.erase(HolderOf(pad->path));
+    for (const SeenThing* pad : s.Things("Built/EntryPad")) sitePrices_.erase(HolderOf(pad->path));
+    // Kept while a screen covers the world.
+    if (playerSeen_ && !s.Widget("DigExitButton") && !s.Widget("ExitButton")) {
+        const SeenThing* pad = ArrowPad(s);
+        arrowHolder_ = pad ? HolderOf(pad->path) : std::string();
+    }
     if (options_.log && s.time >= nextStatus_) {
         nextStatus_ = s.time + 30.0;
-        std::fprintf(stderr, "[autoplay] t=%.1f status: at (%.1f, %.1f) on map %d, %.0f coins, %.0f artifacts: %s\n",
-                     s.time, player_.x, player_.z, mapSeen_, coins_, artifacts_, decision_.c_str());
+        std::fprintf(
+            stderr, "[autoplay] t=%.1f status: at (%.1f, %.1f) on map %d, %.0f coins (%.0f kept), %.0f artifacts: %s\n",
+            s.time, player_.x, player_.z, mapSeen_, coins_, std::min(coins_, Reserve({})), artifacts_,
+            decision_.c_str());
     }
 
     // In order of priority: the first goal with something to do in this sight acts.
     static constexpr Goal kGoals[] = {
         &Autoplay::AnswerPopup, &Autoplay::CloseAd,     &Autoplay::TapToPlay,   &Autoplay::FollowHand,
-        &Autoplay::EndOfDig,    &Autoplay::TownScreen,  &Autoplay::DigSite,     &Autoplay::CrossBridge,
-        &Autoplay::Sell,        &Autoplay::FollowArrow, &Autoplay::EnterSite,   &Autoplay::UnlockByVideo,
-        &Autoplay::PayForPlot,  &Autoplay::BuyUpgrades, &Autoplay::PickUpCoins, &Autoplay::Wander};
+        &Autoplay::EndOfDig,    &Autoplay::TownScreen,  &Autoplay::DigSite,     &Autoplay::Sell,
+        &Autoplay::FollowArrow, &Autoplay::BuyUpgrades, &Autoplay::EnterSite,   &Autoplay::UnlockByVideo,
+        &Autoplay::PayForPlot,  &Autoplay::CrossBridge, &Autoplay::PickUpCoins, &Autoplay::Wander};
     for (Goal goal : kGoals)
         if ((this->*goal)(s)) return;
     stick_.reset();
@@ -192,7 +183,9 @@ bool Autoplay::TownScreen(const Sight& s) {
         Tap(*sell);
         return true;
     }
-    // Buy the cheapest thing on offer that the coins pay for (never the video offers).
+    // Buy the cheapest thing on offer that the coins pay for beyond what is kept for the next site (never the
+    // video offers).
+    const double reserve = Reserve(screen);
     const SeenWidget* best = nullptr;
     double bestPrice = std::numeric_limits<double>::max(), cheapest = 0;
     for (const SeenWidget& w : s.widgets) {
@@ -200,15 +193,24 @@ bool Autoplay::TownScreen(const Sight& s) {
         const double price = ReadAmount(w.text);
         if (price <= 0) continue;
         if (cheapest == 0 || price < cheapest) cheapest = price;
-        if (w.pressable && price <= coins_ && price < bestPrice) {
+        if (w.pressable && price <= coins_ - reserve && price < bestPrice) {
             best = &w;
             bestPrice = price;
         }
     }
-    if (Contains(screen, "Upgrade") || Contains(screen, "Souvenir")) cheapestUpgrade_ = cheapest;
+    if (screen != openScreen_) {
+        openScreen_ = screen;
+        openedAt_ = s.time;
+    }
+    if (cheapest > 0) screenCheapest_[screen] = cheapest;
     if (best) {
         Decide("town screen: buy " + best->text);
         Tap(*best);
+        return true;
+    }
+    // The screen slides in and fills its rows: look a moment before leaving it.
+    if (s.time - openedAt_ < 0.8) {
+        Decide("town screen: look at the offers");
         return true;
     }
     Decide("town screen: leave");
@@ -233,7 +235,7 @@ bool Autoplay::DigSite(const Sight& s) {
     for (const SeenThing* f : s.Things("DigArea/Floor"))
         if (!floor || Flat(f->position, player_) < Flat(floor->position, player_)) floor = f;
     if (!floor) return false;
-    const std::string site = floor->path.substr(0, floor->path.size() - std::string_view("/Floor").size());
+    const std::string_view site = floor->path.substr(0, floor->path.size() - std::string_view("/Floor").size());
     float top = -std::numeric_limits<float>::max();
     for (const SeenThing& t : s.things)
         if (t.name() == "DigCube" && t.Under(site)) top = std::max(top, t.position.y);
@@ -258,7 +260,7 @@ bool Autoplay::DigSite(const Sight& s) {
     Vector3 to = nearest->position - player_;
     to.y = 0;
     Vector3 through = nearest->position + (to.magnitude() > 0.01f ? to.normalized() : Vector3{1, 0, 0}) * 0.8f;
-    WalkTo(through, 0.05f);
+    Steer(through, 0.05f);
     return true;
 }
 
@@ -273,19 +275,21 @@ bool Autoplay::CrossBridge(const Sight& s) {
         const Vector3 beyond = deck->position + Vector3{16, 0, 0};
         const bool onIt = std::abs(player_.z - deck->position.z) < 1.5f && player_.x > start.x - 1.0f;
         Decide("cross the bridge to the next map");
-        target_ = deck->path;
-        WalkTo(onIt ? beyond : start, 1.0f);
+        target_ = std::string(deck->path);
+        if (onIt)
+            Steer(beyond, 1.0f);
+        else
+            WalkTo(start, 1.0f);
         return true;
     }
     return false;
 }
 
-bool Autoplay::FollowArrow(const Sight& s) {
-    if (!playerSeen_) return false;
+const SeenThing* Autoplay::ArrowPad(const Sight& s) const {
     const SeenThing* arrow = nullptr;
     for (const SeenThing& t : s.things)
         if (t.path.rfind("TutorialArrow", 0) == 0) arrow = &t;
-    if (!arrow) return false;
+    if (!arrow) return nullptr;
     // The arrow hangs over what to go to: the pad nearest below it.
     const SeenThing* pad = nullptr;
     float best = 14.0f;
@@ -299,11 +303,21 @@ bool Autoplay::FollowArrow(const Sight& s) {
             pad = &t;
         }
     }
+    return pad;
+}
+
+bool Autoplay::FollowArrow(const Sight& s) {
+    if (!playerSeen_) return false;
+    const SeenThing* pad = ArrowPad(s);
     if (!pad || Busy(HolderOf(pad->path))) return false;
+    const std::string holder = HolderOf(pad->path);
     const bool locked = pad->name() == "Pad";
     if (locked && coins_ <= 0) return false;
-    Decide("follow the tutorial's arrow to " + HolderOf(pad->path));
-    Arrive(HolderOf(pad->path), pad->position, locked ? 0.8f : 0.4f, 5.0);
+    // A screen whose offers were seen to cost more than the coins: come back when they pay for one.
+    if (auto it = screenCheapest_.find(holder); !locked && it != screenCheapest_.end() && it->second > coins_)
+        return false;
+    Decide("follow the tutorial's arrow to " + holder);
+    Arrive(holder, pad->position, locked ? 0.8f : 0.4f, 5.0);
     return true;
 }
 
@@ -386,10 +400,13 @@ bool Autoplay::BuyUpgrades(const Sight& s) {
     if (!playerSeen_) return false;
     // Worth a visit when the coins reach the cheapest price seen there (or to look, when nothing is known).
     for (const SeenThing* pad : s.Things("Built/EntryPad")) {
-        if (!Contains(pad->path, "Upgrade") && !Contains(pad->path, "Souvenir")) continue;
+        if (!Contains(pad->path, "Upgrade") && !Contains(pad->path, "Souvenir") && !Contains(pad->path, "Hiring"))
+            continue;
         const std::string holder = HolderOf(pad->path);
+        const auto known = screenCheapest_.find(holder);
+        const double spare = coins_ - std::min(Reserve(holder), coins_);
         if (Busy(holder)) continue;
-        if (cheapestUpgrade_ > 0 ? coins_ < cheapestUpgrade_ : coins_ < 50) continue;
+        if (known != screenCheapest_.end() ? (known->second <= 0 || spare < known->second) : spare < 50) continue;
         Decide("buy upgrades at " + holder);
         Arrive(holder, pad->position, 0.4f, 5.0);
         return true;
@@ -451,17 +468,40 @@ bool Autoplay::Arrive(const std::string& holder, Vector3 pad, float reach, doubl
 }
 
 bool Autoplay::WalkTo(Vector3 target, float reach) {
+    if (Flat(player_, target) <= reach) {
+        planned_ = false;
+        return Steer(target, reach);
+    }
+    // Down in a pit the ground around is out of sight: straight on.
+    if (player_.y < -0.5f) return Steer(target, reach);
+    const double now = sight_.time;
+    const bool stuck = now - lastProgress_ > 1.0;
+    // Plan again for a new target, when stuck, or when the next corner went out of reach (a building popped in).
+    if (!planned_ || Flat(target, wayTarget_) > 0.5f || stuck ||
+        (!way_.empty() && ground_.surveyed() && !ground_.Clear(player_, way_.front()))) {
+        // Off every pad but the one walked to: a pad opens a screen or takes a payment.
+        std::vector<const SeenThing*> pads;
+        for (const SeenThing& t : sight_.things)
+            if ((t.name() == "Pad" || t.name() == "EntrancePad" || t.name() == "EntryPad") &&
+                Flat(t.position, target) > 1.0f)
+                pads.push_back(&t);
+        ground_.Survey(sight_, player_, 60.0f, pads);
+        way_ = ground_.Way(player_, target);
+        wayTarget_ = target;
+        planned_ = true;
+        if (stuck) lastProgress_ = now;
+    }
+    while (way_.size() > 1 && Flat(player_, way_.front()) < 0.6f) way_.erase(way_.begin());
+    if (way_.size() <= 1) return Steer(target, reach);
+    Steer(way_.front(), 0.0f, false);
+    return false;
+}
+
+bool Autoplay::Steer(Vector3 target, float reach, bool last) {
     Vector3 to = target - player_;
     to.y = 0;
-    bool detouring = false;
-    if (to.magnitude() > reach) {
-        const Vector3 corner = Detour(target);
-        detouring = Flat(corner, target) > 0.01f;
-        to = corner - player_;
-        to.y = 0;
-    }
     const double now = sight_.time;
-    if (!detouring && to.magnitude() <= reach) {
+    if (to.magnitude() <= reach) {
         stick_.reset();
         lastProgress_ = now;
         return true;
@@ -484,33 +524,32 @@ bool Autoplay::WalkTo(Vector3 target, float reach) {
     const float c = std::cos(theta), sn = std::sin(theta);
     Vector2 stick{dir.x * c + dir.z * sn, -dir.x * sn + dir.z * c};
     // Slow down on the last metre so the character stops on small targets.
-    const float speed = std::clamp(to.magnitude() / 1.0f, 0.35f, 1.0f);
+    const float speed = last ? std::clamp(to.magnitude() / 1.0f, 0.35f, 1.0f) : 1.0f;
     stick_ = stick.normalized() * speed;
     return false;
 }
 
-Vector3 Autoplay::Detour(Vector3 target) const {
-    const auto inside = [](Vector3 p, const Obstacle& o) {
-        return p.x > o.lo.x && p.x < o.hi.x && p.z > o.lo.y && p.z < o.hi.y;
-    };
-    for (const Obstacle& o : obstacles_) {
-        if (inside(player_, o) || inside(target, o) || !Crosses(player_, target, o.lo, o.hi)) continue;
-        // Round the nearer side: the corner (a little out) that makes the shorter way and is reachable straight.
-        Vector3 best = target;
-        float bestLength = std::numeric_limits<float>::max();
-        for (float x : {o.lo.x - 1.5f, o.hi.x + 1.5f})
-            for (float z : {o.lo.y - 1.5f, o.hi.y + 1.5f}) {
-                const Vector3 corner{x, player_.y, z};
-                if (Crosses(player_, corner, o.lo, o.hi) || Flat(corner, player_) < 0.8f) continue;
-                const float length = Flat(player_, corner) + Flat(corner, target);
-                if (length < bestLength) {
-                    bestLength = length;
-                    best = corner;
-                }
-            }
-        return best;
+double Autoplay::Reserve(const std::string& exceptScreen) const {
+    // What the tutorial's arrow leads to comes first (on its own screen it is what is being bought); while its
+    // price is not known nothing is spent in the shops.
+    double reserve = 0;
+    if (!arrowHolder_.empty() && arrowHolder_ != exceptScreen) {
+        const auto screen = screenCheapest_.find(arrowHolder_);
+        const auto plot = sitePrices_.find(arrowHolder_);
+        if (screen != screenCheapest_.end())
+            reserve += screen->second;
+        else if (plot != sitePrices_.end())
+            reserve += 0;  // a plot on sale: counted with the sites below when it is one, paid for there if not
+        else
+            return std::numeric_limits<double>::max();
     }
-    return target;
+    // The cheapest site still locked on this map.
+    const std::string map = "/Map" + std::to_string(MapOf(player_)) + "/";
+    double site = 0;
+    for (const auto& [holder, price] : sitePrices_)
+        if (price > 0 && Contains(holder, map) && Contains(holder, "/Sites/") && (site == 0 || price < site))
+            site = price;
+    return reserve + site;
 }
 
 void Autoplay::Decide(const std::string& decision) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay/Ground.h"
 #include "app/autoplay/Sight.h"
 #include "platform/input/InputDriver.h"
 
@@ -32,7 +33,8 @@ public:
 
     void Drive(platform::InputFrame& frame) override;
 
-    // The map the character stands on, from where it is drawn (-1 before it was seen).
+    // The map the character stands on, from where it is drawn, counted once it is off the bridge that leads
+    // there (-1 before it was seen).
     int mapSeen() const { return mapSeen_; }
     const std::string& decision() const { return decision_; }
 
@@ -60,12 +62,13 @@ private:
     // Acting.
     void Tap(platform::Vector2 screenPoint, const std::string& what);
     void Tap(const SeenWidget& w) { Tap(w.centre(), std::string(w.path)); }
-    // Steers toward `target` on the ground; true once within `reach` (the stick is then released).
+    // Walks to `target` on the ground by the shortest way round what stands between; true once within `reach`
+    // (the stick is then released).
     bool WalkTo(platform::Vector3 target, float reach);
+    // Pushes the stick straight toward `target`; true once within `reach`. `last`: slow down on the last metre.
+    bool Steer(platform::Vector3 target, float reach, bool last = true);
     // Walks onto the pad of `holder` and stands there; after `patience` seconds there the holder rests a while.
     bool Arrive(const std::string& holder, platform::Vector3 pad, float reach, double patience);
-    // A corner to walk to first when a built site stands between the character and `target`.
-    platform::Vector3 Detour(platform::Vector3 target) const;
     void Decide(const std::string& decision);
     bool Busy(const std::string& key) const;  // a target given up or just used, for a while
     void Rest(const std::string& key, double seconds);
@@ -93,13 +96,22 @@ private:
     double coins_ = 0, artifacts_ = 0;
     int mapSeen_ = -1;
     double nextStatus_ = 0;
-    // Remembered from the upgrade screen: the cheapest price seen there (0: nothing known).
-    double cheapestUpgrade_ = 0;
+    // Remembered prices: the cheapest offer seen on each town screen, and what each locked site still asks.
+    std::map<std::string, double> screenCheapest_;
+    std::map<std::string, double> sitePrices_;  // by holder, from the "$" signs of plots on sale
+    std::string openScreen_;                    // the town screen last seen open, and since when
+    double openedAt_ = 0;
+    std::string arrowHolder_;  // what the tutorial's arrow points at (empty: no arrow)
+    // Coins kept for what leads on (the next site, the tutorial's next building) rather than spent in the shops.
+    double Reserve(const std::string& exceptScreen) const;
+    // The building under the tutorial's arrow, from what is drawn near it.
+    const SeenThing* ArrowPad(const Sight& s) const;
     uint32_t random_;
-    struct Obstacle {
-        platform::Vector2 lo, hi;  // x and z
-    };
-    std::vector<Obstacle> obstacles_;
+    // The way being walked: its corners, for which target, planned when.
+    Ground ground_;
+    std::vector<platform::Vector3> way_;
+    platform::Vector3 wayTarget_;
+    bool planned_ = false;
 };
 
 }  // namespace dunmere::autoplay

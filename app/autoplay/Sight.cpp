@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/RenderState.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
@@ -38,14 +39,48 @@ void AppendPath(const platform::Transform& t, std::string& out) {
     out += t.gameObject().name();
 }
 
-std::string PathOf(const platform::Transform& t) {
-    std::string out;
-    out.reserve(64);
-    AppendPath(t, out);
-    return out;
+// The world box of a drawn mesh: its vertices' box (kept per mesh, the meshes do not change) through the
+// object's transform, as a centre and the absolute sum of the turned half sizes.
+void WorldBox(const platform::Renderer& r, platform::Vector3& lo, platform::Vector3& hi) {
+    static std::unordered_map<const platform::Mesh*, std::pair<platform::Vector3, platform::Vector3>> boxes;
+    const platform::Mesh& mesh = r.sharedMesh();
+    auto it = boxes.find(&mesh);
+    if (it == boxes.end()) {
+        std::pair<platform::Vector3, platform::Vector3> box;
+        mesh.GetBounds(box.first, box.second);
+        it = boxes.emplace(&mesh, std::make_pair((box.first + box.second) * 0.5f, (box.second - box.first) * 0.5f))
+                 .first;
+    }
+    const platform::Matrix4x4& m = r.transform().localToWorldMatrix();
+    const platform::Vector3 centre = m.MultiplyPoint(it->second.first), half = it->second.second;
+    const auto abs = [](platform::Vector3 v) { return platform::Vector3{std::abs(v.x), std::abs(v.y), std::abs(v.z)}; };
+    const platform::Vector3 reach = abs(m.MultiplyVector({half.x, 0, 0})) + abs(m.MultiplyVector({0, half.y, 0})) +
+                                    abs(m.MultiplyVector({0, 0, half.z}));
+    lo = centre - reach;
+    hi = centre + reach;
 }
 
 }  // namespace
+
+// Paths are built once per object and kept while its name and parent stay: most of the world stands still.
+const std::string& Sight::PathOf(const platform::Transform& t) {
+    const platform::GameObject& go = t.gameObject();
+    Named& e = paths_[go.GetInstanceID()];
+    if (e.look == looks_) return e.path;
+    const platform::Transform* parent = t.parent();
+    const std::string* above = parent ? &PathOf(*parent) : nullptr;
+    const uint64_t aboveVersion = parent ? paths_[parent->gameObject().GetInstanceID()].version : 0;
+    const int parentId = parent ? parent->gameObject().GetInstanceID() : 0;
+    if (e.version == 0 || e.parent != parentId || e.aboveVersion != aboveVersion || e.name != go.name()) {
+        e.parent = parentId;
+        e.aboveVersion = aboveVersion;
+        e.name = go.name();
+        e.path = above ? *above + '/' + go.name() : go.name();
+        e.version = ++versions_;
+    }
+    e.look = looks_;
+    return e.path;
+}
 
 std::string_view SeenWidget::name() const { return LastName(path); }
 std::string_view SeenThing::name() const { return LastName(path); }
@@ -56,6 +91,9 @@ bool SeenThing::Under(std::string_view ancestorPath) const {
 }
 
 void Sight::Look() {
+    ++looks_;
+    // Forget the objects not seen for a while (destroyed ones among them).
+    if (looks_ % 600 == 0) std::erase_if(paths_, [&](const auto& entry) { return entry.second.look + 600 < looks_; });
     time = platform::Time::time();
     frame = platform::Time::frameCount();
     auto& render = platform::RenderState::Current();
@@ -104,10 +142,10 @@ void Sight::Look() {
         widgets.push_back(std::move(w));
     }
 
-    // The world: every mesh drawn.
+    // The world: every mesh drawn (the render state lists only enabled renderers of active objects).
     for (const platform::Renderer* r : render.renderers()) {
-        if (!r->isVisible()) continue;
-        things.push_back({PathOf(r->transform()), {}, r->transform().position()});
+        SeenThing& t = things.emplace_back(SeenThing{PathOf(r->transform()), {}, r->transform().position(), {}, {}});
+        WorldBox(*r, t.lo, t.hi);
     }
 }
 

@@ -3,12 +3,18 @@
 // the screen (texts, images and buttons with their screen rectangles and whether they look pressable), the drawn
 // objects of the world with their world positions, and the texts of the signs standing in the world. The player
 // inside the binary decides from this alone; it never reads game objects' state or the store.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math/Vector.h"
 #include "platform/ui/Rect.h"
+
+namespace platform {
+class Transform;
+}
 
 namespace dunmere::autoplay {
 
@@ -26,9 +32,11 @@ struct SeenWidget {
 
 // A drawn object of the world (a mesh) or a sign's text standing in the world.
 struct SeenThing {
-    std::string path;  // object names from the scene root, "World/Map0/Sites/Site0/Built/EntrancePad"
+    // Object names from the scene root, "World/Map0/Sites/Site0/Built/EntrancePad"; valid until the next look.
+    std::string_view path;
     std::string text;  // signs only: the text shown
     platform::Vector3 position;
+    platform::Vector3 lo, hi;  // meshes only: the box in the world that the drawn mesh fills
 
     std::string_view name() const;
     bool Under(std::string_view ancestorPath) const;  // the path starts with ancestorPath + "/"
@@ -57,6 +65,18 @@ struct Sight {
     // Every thing whose path ends with `suffix`.
     std::vector<const SeenThing*> Things(std::string_view suffix) const;
     const SeenThing* Thing(std::string_view suffix) const;
+
+private:
+    const std::string& PathOf(const platform::Transform& t);
+    struct Named {
+        int parent = 0;
+        uint64_t aboveVersion = 0, version = 0;
+        int64_t look = -1;
+        std::string name, path;
+    };
+    std::unordered_map<int, Named> paths_;  // by object instance
+    int64_t looks_ = 0;
+    uint64_t versions_ = 0;
 };
 
 // "1.2K" -> 1200, "$ 350" -> 350, "Level 3 / 10 $" -> 3: the first number of a text, with the short suffixes.

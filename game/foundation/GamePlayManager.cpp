@@ -48,6 +48,15 @@ void GamePlayManager::RebuildNavmesh() {
         platform::Debug::LogError("GamePlayManager has no world surface to bake", this);
 }
 
+void GamePlayManager::RebuildNavmeshAsync() {
+    if (surface)
+        surface->BuildNavMeshAsync();
+    else
+        platform::Debug::LogError("GamePlayManager has no world surface to bake", this);
+}
+
+bool GamePlayManager::isRebuildingNavmesh() const { return surface && surface->isBaking(); }
+
 void GamePlayManager::GameStarted() {
     isGameStarted_ = true;
     OnGameStart();

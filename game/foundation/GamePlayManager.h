@@ -31,8 +31,12 @@ public:
     platform::Ref<platform::NavSurface> surface;      // the walkable surface of the whole world
     std::vector<platform::Ref<MapInfo>> MapList;      // by map index
 
-    // Bakes the world's surface again (after start-up and after a bridge is built).
+    // Bakes the world's surface again (after start-up).
     void RebuildNavmesh();
+    // The same on a worker thread, so the frame does not wait for it (after a building or a bridge is built):
+    // the old surface stays in use until the new one takes over.
+    void RebuildNavmeshAsync();
+    bool isRebuildingNavmesh() const;
     // Raises OnGameStart, then reports the start of "Level <CurrentLevel>".
     void GameStarted();
     // Whether the player has started play since the scene loaded.

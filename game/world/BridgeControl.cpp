@@ -81,7 +81,7 @@ platform::Routine BridgeControl::UnlockSequence() {
         if (ui->TutorialCanvas) ui->TutorialCanvas->SetBridgeTutorial(true);
     }
     if (PlayerManager* player = PlayerManager::Instance()) player->DisableMovement(false);
-    if (GamePlayManager* flow = GamePlayManager::Instance()) flow->RebuildNavmesh();
+    if (GamePlayManager* flow = GamePlayManager::Instance()) flow->RebuildNavmeshAsync();
     onActivateNextMap_.Reset();
     unlocking_ = false;
 }

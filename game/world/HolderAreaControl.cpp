@@ -44,10 +44,16 @@ platform::Routine HolderAreaControl::SettleBuilt() {
     // The walls have their size only once the pop-in is over.
     co_await platform::WaitForSeconds{PopInDuration};
     co_await platform::NextFrame{};
-    if (!BuildingAreaObj || !BuildingAreaObj->activeInHierarchy()) co_return;
+    if (!BuildingAreaObj || !BuildingAreaObj->activeInHierarchy() || !WallsOfBuilt()) co_return;
     // Bought while standing on the plot: the walls rise around the buyer, so the surface learns of them now
     // (not at the next start) and whoever stands inside is put down at the entry instead of being walled in.
-    MoveAgentsOutOfBuilt();
+    platform::Ref<GamePlayManager> world = GamePlayManager::Instance();
+    if (world) {
+        world->RebuildNavmeshAsync();
+        const auto baked = [world] { return !world || !world->isRebuildingNavmesh(); };
+        co_await platform::WaitUntil{baked};
+    }
+    if (BuildingAreaObj && BuildingAreaObj->activeInHierarchy()) MoveAgentsOutOfBuilt();
 }
 
 namespace {
@@ -59,7 +65,7 @@ bool InsideFootprint(const platform::Bounds& walls, platform::Vector3 p, float m
 
 }  // namespace
 
-void HolderAreaControl::MoveAgentsOutOfBuilt() {
+std::optional<platform::Bounds> HolderAreaControl::WallsOfBuilt() const {
     std::vector<platform::Collider*> colliders;
     BuildingAreaObj->GetComponentsInChildren<platform::Collider>(colliders, false);
     std::optional<platform::Bounds> walls;
@@ -70,9 +76,15 @@ void HolderAreaControl::MoveAgentsOutOfBuilt() {
         else
             walls = c->bounds();
     }
+    return walls;
+}
+
+void HolderAreaControl::MoveAgentsOutOfBuilt() {
     // Only built objects with walls change where one can walk (a dig site's has none).
+    const std::optional<platform::Bounds> walls = WallsOfBuilt();
     if (!walls) return;
-    if (GamePlayManager* world = GamePlayManager::Instance()) world->RebuildNavmesh();
+    std::vector<platform::Collider*> colliders;
+    BuildingAreaObj->GetComponentsInChildren<platform::Collider>(colliders, false);
     const platform::Collider* entry = nullptr;
     for (const platform::Collider* c : colliders)
         if (c->isTrigger && c->enabled() && !InsideFootprint(*walls, c->bounds().center, 0)) {

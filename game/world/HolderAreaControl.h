@@ -1,10 +1,13 @@
 #pragma once
 // The holder of a dig site or town building: shows the locked plot while the holder's record is locked and the
 // built object once it is unlocked, popping the built object in with a short scale tween.
+#include <optional>
+
 #include "game/world/UnlockBuildingScriptable.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
+#include "platform/physics/Bounds.h"
 
 namespace dunmere {
 
@@ -30,8 +33,10 @@ protected:
 
 private:
     platform::Routine SettleBuilt();
-    // With walls in the built object: bakes the world's surface again and moves every navigation agent standing
-    // inside the walls to the walkable point nearest the entry (the first trigger outside the walls).
+    // The box round the built object's solid colliders (none for a dig site).
+    std::optional<platform::Bounds> WallsOfBuilt() const;
+    // With walls in the built object: moves every navigation agent standing inside the walls to the walkable
+    // point nearest the entry (the first trigger outside the walls), on the surface baked with them.
     void MoveAgentsOutOfBuilt();
 };
 

@@ -41,7 +41,12 @@ void UnlockCoinPayment::Enter(platform::Behaviour& trigger, platform::Collider& 
     isCoinThrowing = true;
     CoinThrower* thrower = other.GetComponentInParent<CoinThrower>();
     if (!thrower) thrower = other.GetComponentInChildren<CoinThrower>();
-    if (payment) trigger.StopCoroutine(payment);
+    if (payment) {
+        // Paid in full, the last coin still in flight: that payment opens the plot; one started over would wait
+        // for the player to stand still and, crossed while walking, leave a paid plot shut.
+        if (RemainingPrice(holder.get()) <= 0) return;
+        trigger.StopCoroutine(payment);
+    }
     payment = trigger.StartCoroutine(Pay(trigger, std::move(holder), platform::Ref<CoinThrower>(thrower),
                                          isCoinThrowing, timing, std::move(refreshLabel)));
 }
@@ -69,13 +74,18 @@ int UnlockCoinPayment::PayStep(UnlockBuildingScriptable& record, int cost) {
 platform::Routine UnlockCoinPayment::Pay(platform::Behaviour& trigger, platform::Ref<HolderAreaControl> holder,
                                          platform::Ref<CoinThrower> thrower, const bool& isCoinThrowing, Timing timing,
                                          std::function<void()> refreshLabel) {
+    // Paid in full before (the last coin was in flight when the game ended): nothing to pay, so no balance needed
+    // and no standing still either.
+    if (holder && holder->UnlockBuildingScriptable && holder->UnlockBuildingScriptable->CurrentUnlockAmount() <= 0) {
+        holder->Unlock();
+        co_return;
+    }
     // The payment starts only once the character stands still; once started, moving does not pause it.
     while (UnlockPaymentPlayerSteering() && isCoinThrowing) co_await platform::NextFrame{};
     if (!isCoinThrowing || !holder || !holder->UnlockBuildingScriptable) co_return;
 
     UnlockBuildingScriptable& record = *holder->UnlockBuildingScriptable;
     int remaining = record.CurrentUnlockAmount();
-    // Paid in full before (the last coin was in flight when the game ended): nothing to pay, so no balance needed.
     if (remaining <= 0) {
         holder->Unlock();
         co_return;

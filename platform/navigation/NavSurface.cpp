@@ -53,6 +53,7 @@ private:
 NavSurface::NavSurface() = default;
 
 NavSurface::~NavSurface() {
+    AbandonBake();
     if (EngineContext* ctx = EngineContext::TryCurrent())
         if (auto* world = ctx->Find<NavigationWorld>()) world->RemoveData(*this);
 }
@@ -69,7 +70,7 @@ NavBuildSettings NavSurface::BuildSettings() const {
     return s;
 }
 
-void NavSurface::BuildNavMesh() {
+std::vector<NavBuildSource> NavSurface::CollectSources() const {
     std::vector<Collider*> colliders;
     if (collectObjects == CollectObjects::Children) {
         gameObject().GetComponentsInChildren<Collider>(colliders, false);
@@ -88,9 +89,9 @@ void NavSurface::BuildNavMesh() {
     sources.reserve(colliders.size());
     ModifierLookup modifiers;
     for (Collider* c : colliders) {
-        if (!c->isActiveAndEnabled() || c->isTrigger) continue;
+        // The cheap tests first: the world holds thousands of dig cubes on a layer left out.
         GameObject& go = c->gameObject();
-        if (!(layerMask & (1 << (go.layer & 31)))) continue;
+        if (c->isTrigger || !(layerMask & (1 << (go.layer & 31))) || !c->isActiveAndEnabled()) continue;
         if (ignoreNavMeshAgent && go.GetComponent<NavAgent>()) continue;
         NavBuildSource src;
         src.shape = c->WorldShape();
@@ -105,15 +106,58 @@ void NavSurface::BuildNavMesh() {
         if (collectObjects == CollectObjects::Volume && !b.Intersects(volume)) continue;
         sources.push_back(src);
     }
+    return sources;
+}
 
+void NavSurface::BuildNavMesh() {
+    AbandonBake();
+    const std::vector<NavBuildSource> sources = CollectSources();
     std::string error;
     std::unique_ptr<NavData> baked;
     if (!sources.empty())
         baked = NavBuilder::Build(BuildSettings(), sources, &error);
     else
         error = "no colliders to bake";
-    if (!baked) Debug::LogWarning("NavSurface '" + gameObject().name() + "': " + error, this);
+    Adopt(std::move(baked), error);
+}
 
+void NavSurface::BuildNavMeshAsync() {
+    AbandonBake();
+    std::vector<NavBuildSource> sources = CollectSources();
+    if (sources.empty()) {
+        Adopt(nullptr, "no colliders to bake");
+        return;
+    }
+    baked_ = std::make_unique<Baked>();
+    worker_ = std::thread([out = baked_.get(), settings = BuildSettings(), sources = std::move(sources)] {
+        out->data = NavBuilder::Build(settings, sources, &out->error);
+    });
+    EngineContext& ctx = EngineContext::Current();
+    // frameCount is the frame running, or between frames the next one.
+    handOverFrame_ = ctx.time().frameCount + kHandOverFrames - (ctx.time().inFrame ? 0 : 1);
+    handOverHook_ = ctx.AddHook(FramePhase::MainThreadCallbacks, [this] {
+        if (EngineContext::Current().time().frameCount >= handOverFrame_) HandOver();
+    });
+}
+
+void NavSurface::HandOver() {
+    if (worker_.joinable()) worker_.join();
+    std::unique_ptr<Baked> baked = std::move(baked_);
+    EngineContext::Current().RemoveHook(handOverHook_);
+    handOverHook_ = -1;
+    if (baked) Adopt(std::move(baked->data), baked->error);
+}
+
+void NavSurface::AbandonBake() {
+    if (worker_.joinable()) worker_.join();
+    baked_.reset();
+    if (handOverHook_ >= 0)
+        if (EngineContext* ctx = EngineContext::TryCurrent()) ctx->RemoveHook(handOverHook_);
+    handOverHook_ = -1;
+}
+
+void NavSurface::Adopt(std::unique_ptr<NavData> baked, const std::string& error) {
+    if (!baked) Debug::LogWarning("NavSurface '" + gameObject().name() + "': " + error, this);
     // The old mesh leaves use before it is freed; agents on it move to the new one at their next step.
     auto& world = EngineContext::Current().Get<NavigationWorld>();
     world.RemoveData(*this);

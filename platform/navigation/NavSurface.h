@@ -6,13 +6,17 @@
 //
 // The mesh is baked in world space: moving the surface afterwards does not move the mesh (bake again). Trigger
 // colliders and colliders of objects with a NavAgent are not collected.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/math/Vector.h"
 #include "platform/navigation/NavBuildSettings.h"
+#include "platform/navigation/NavBuildSource.h"
 
 namespace platform {
 
@@ -46,6 +50,13 @@ public:
 
     // Bakes now from the colliders as they are; an empty or failed bake logs a warning and leaves no data.
     void BuildNavMesh();
+    // Collects the colliders as they are now and bakes them on a worker thread (a bake of the whole world takes
+    // milliseconds that a frame does not have): the mesh in use stays in use until the new one replaces it at the
+    // start of the kHandOverFrames-th frame after, waiting for the worker then if it is not done (so a run with a
+    // fixed step stays the same frame for frame). A later bake of either kind supersedes one still running.
+    void BuildNavMeshAsync();
+    bool isBaking() const { return handOverHook_ >= 0; }
+    static constexpr int kHandOverFrames = 4;
     // Takes the mesh out of use and drops it.
     void RemoveData();
     bool hasData() const { return data_ != nullptr; }
@@ -58,7 +69,21 @@ protected:
     void OnDisable() override;
 
 private:
+    struct Baked {
+        std::unique_ptr<NavData> data;
+        std::string error;
+    };
+    std::vector<NavBuildSource> CollectSources() const;
+    void Adopt(std::unique_ptr<NavData> baked, const std::string& error);
+    // Waits for a bake under way and drops what it made.
+    void AbandonBake();
+    void HandOver();
+
     std::unique_ptr<NavData> data_;
+    std::thread worker_;
+    std::unique_ptr<Baked> baked_;  // written by the worker, read once it has been joined
+    int64_t handOverFrame_ = 0;
+    int handOverHook_ = -1;
 };
 
 }  // namespace platform

@@ -49,29 +49,35 @@ std::vector<char> SavePages(const fs::path& db) {
     return bytes;
 }
 
-// The furthest milestone the shipped economy allows in a test's time: from a fresh install (tap to play, the
-// privacy popup, the tutorial's arrow) the first site is bought, dug out and claimed, the store is bought and
-// sold at, and tourists' coins pay for the second site, which is dug out too, within 20 game minutes.
-TEST(AutoplayTest, FromAFreshInstallItPlaysThroughTheFirstTwoSitesWithinTwentyGameMinutes) {
+// Map 0 played through from a fresh install within fifteen game minutes (it takes about seven): the privacy popup,
+// tap to play, the tutorial's arrow and hand through every town building, the four sites bought, dug with
+// dynamite and claimed, the VIP plot opened by a video, upgrades and helpers bought, and over the bridge onto map 1.
+TEST(AutoplayTest, FromAFreshInstallItPlaysMapZeroAndCrossesTheBridgeOntoMapOneWithinFifteenGameMinutes) {
 #if defined(__SANITIZE_ADDRESS__)
-    // Twenty game minutes of a sanitized binary outlast the suite's time limit on a small machine; the default
+    // Fifteen game minutes of a sanitized binary outlast the suite's time limit on a small machine; the default
     // preset plays them, and the seeded short run below covers the sanitized binary.
     GTEST_SKIP() << "long play-through: run in the default preset";
 #endif
     platform::test::TempDir dir;
     const fs::path data = dir.path() / "data";
     int code = 0;
-    const std::string log =
-        RunBinary("--headless --fresh --autoplay --autoplay-log --seconds 1200 --data-dir " + data.string(), code);
-    ASSERT_EQ(code, 0) << log;
-    EXPECT_NE(log.find("tap GameUI/GameStart/PlayButton"), std::string::npos) << log;
-    EXPECT_NE(log.find("follow the tutorial's arrow"), std::string::npos);
-    EXPECT_NE(log.find("store: sell the artifacts"), std::string::npos);
-    EXPECT_EQ(Pref(data, "unlockBuildingKey0"), "1\n");
-    EXPECT_EQ(Pref(data, "digAreaCompletedKey0"), "1\n");
-    EXPECT_EQ(Pref(data, "unlockBuildingKey100"), "1\n");  // the store
-    EXPECT_EQ(Pref(data, "unlockBuildingKey1"), "1\n");
-    EXPECT_EQ(Pref(data, "digAreaCompletedKey1"), "1\n") << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    const std::string log = RunBinary(
+        "--headless --fresh --autoplay --autoplay-log --until-map 1 --seconds 900 --data-dir " + data.string(), code);
+    const std::string tail = log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    ASSERT_EQ(code, 0) << tail;
+    EXPECT_NE(log.find("tap GameUI/GameStart/PlayButton"), std::string::npos) << tail;
+    EXPECT_NE(log.find("autoplay: on map 1 after"), std::string::npos) << tail;
+    EXPECT_EQ(Pref(data, "MapLevelKey"), "1\n");
+    EXPECT_EQ(Pref(data, "isBridgeUnlockKey0"), "1\n");
+    for (int site = 0; site < 4; ++site) EXPECT_EQ(Pref(data, "digAreaCompletedKey" + std::to_string(site)), "1\n");
+    for (int building = 100; building < 104; ++building)
+        EXPECT_EQ(Pref(data, "unlockBuildingKey" + std::to_string(building)), "1\n") << building;
+    EXPECT_EQ(Pref(data, "unlockBuildingKey200"), "1\n");  // the VIP plot, by a rewarded video
+    EXPECT_EQ(Pref(data, "isTutoCompletionKey"),
+              "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[true,true,true,true,true]}\n");
+    EXPECT_GE(std::stoi("0" + Pref(data, "HelperAmountKey")), 1);
+    EXPECT_NE(Pref(data, "digAreaListKey").find("\"usedDynamiteAreaIndexList\":[0,1,2,3]"), std::string::npos);
+    EXPECT_NE(log.find("town screen: buy UPGRADE"), std::string::npos);
 }
 
 TEST(AutoplayTest, TwoRunsWithTheSameSeedLeaveTheSameSave) {

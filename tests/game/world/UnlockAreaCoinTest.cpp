@@ -169,6 +169,32 @@ TEST_F(UnlockAreaCoinTest, ReenteringDuringATickPaysThePriceExactlyOnce) {
     EXPECT_EQ(DataManager::Currency(), 600);
 }
 
+// The last coin is in flight when the player crosses the plot's edge out and back in while still walking: the
+// plot that was paid in full opens all the same.
+TEST_F(UnlockAreaCoinTest, CrossingThePlotsEdgeWhileTheLastCoinFliesStillOpensIt) {
+    record.DefaultUnlockAmount = 15;  // one tick
+    DataManager::SetCurrency(1000);
+    auto h = world.MakeCoinHolder(record, {10, 0, 0});
+    ctx.RunFrame();
+    world.StepOn(h);
+    ctx.RunSeconds(0.2f);
+    ASSERT_EQ(record.CurrentUnlockAmount(), 0);
+    ASSERT_TRUE(h.plot->activeSelf());  // the coin still flies
+    PlayerManager::Instance()->PlayerSpeedVector = {1, 0};
+    world.StepOff();
+    ctx.RunFrame();
+    ctx.RunFrame();
+    world.StepOn(h);
+    ctx.RunFrame();
+    ctx.RunFrame();
+    world.StepOff();
+    ctx.RunSeconds(2);
+    EXPECT_TRUE(record.IsUnlock());
+    EXPECT_FALSE(h.plot->activeSelf());
+    EXPECT_TRUE(h.built->activeSelf());
+    EXPECT_EQ(DataManager::Currency(), 985);
+}
+
 TEST_F(UnlockAreaCoinTest, TickCountGuardsAgainstBadTimings) {
     using T = UnlockCoinPayment::Timing;
     EXPECT_EQ(UnlockCoinPayment::TickCount(T{}), 20);

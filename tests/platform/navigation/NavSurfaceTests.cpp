@@ -172,6 +172,48 @@ TEST_F(NavSurfaceTest, DisableEnableAndRemoveTakeTheMeshInAndOutOfUse) {
     EXPECT_TRUE(log.Contains(LogType::Error, "placed on a Navigation"));
 }
 
+// A bake in the background: the old mesh serves until the new one takes over on the main thread; a bake begun
+// later wins over one still running; a surface destroyed mid-bake takes its worker down with it.
+TEST_F(NavSurfaceTest, BackgroundBakeKeepsTheOldMeshUntilTheNewOneTakesOver) {
+    NavSurface& ground = BakeLayer("Ground", {0, -0.5f, 0});
+    const auto walkable = [](Vector3 p) {
+        NavHit hit;
+        return Navigation::SamplePosition(p, 0.3f, Navigation::AllAreas, hit) && std::abs(hit.position.y) < 0.05f &&
+               Vector3::Distance(hit.position, p) < 0.3f;
+    };
+    const auto settle = [&](NavSurface& surface) {
+        for (int frame = 0; frame < 100 && surface.isBaking(); ++frame) ctx.RunFrame();
+    };
+    ASSERT_TRUE(walkable({0, 0, 0}));
+
+    GameObject& wall = Block(ground.transform(), {0, 1, 0}, {3, 2, 3});
+    ground.BuildNavMeshAsync();
+    // The hand-over comes at a set frame, however quick the worker: a fixed-step run stays reproducible.
+    for (int frame = 1; frame < NavSurface::kHandOverFrames; ++frame) {
+        ctx.RunFrame();
+        EXPECT_TRUE(walkable({0, 0, 0})) << "the old mesh is in use while the bake runs, frame " << frame;
+        EXPECT_TRUE(ground.isBaking());
+    }
+    ctx.RunFrame();
+    EXPECT_FALSE(ground.isBaking());
+    EXPECT_FALSE(walkable({0, 0, 0})) << "the new mesh, with the wall, took over";
+    EXPECT_TRUE(walkable({5, 0, 5}));
+
+    // The wall goes and is baked away at once while a bake with it still runs: the later bake stands.
+    ground.BuildNavMeshAsync();
+    wall.SetActive(false);
+    ground.BuildNavMesh();
+    settle(ground);
+    EXPECT_TRUE(walkable({0, 0, 0}));
+
+    NavSurface& other = BakeLayer("Other", {40, -0.5f, 0});
+    other.BuildNavMeshAsync();
+    Destroy(&other.gameObject());
+    for (int frame = 0; frame < 5; ++frame) ctx.RunFrame();
+    EXPECT_FALSE(walkable({40, 0, 0}));
+    EXPECT_TRUE(walkable({5, 0, 5}));
+}
+
 TEST_F(NavSurfaceTest, TiledBakeOfALargeGroundIsWalkableAcrossTiles) {
     GameObject& world = GameObject::Create("World");
     Block(world.transform(), {0, -0.5f, 0}, {150, 1, 40});
