@@ -1,12 +1,14 @@
 #include "app/DunmereApp.h"
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 #include "app/PrefsCommand.h"
 #include "app/autoplay/Autoplay.h"
@@ -44,6 +46,7 @@ struct Options {
     std::string contentDir;
     uint32_t seed = 12345;
     bool fresh = false;
+    bool realTime = false;  // headless frames keep the wall clock's pace
     bool checkContent = false;
     std::string screenshot;   // one PNG of the last frame
     std::string screenshots;  // a folder for a PNG every `every` game seconds
@@ -216,6 +219,8 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
     double nextShot = 0.0;
     int shotIndex = 0;
     const double step = ctx.options().fixedDeltaTime;
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double gameStart = t.unscaledTime;
     // Whether the loop stops after one more frame that starts now (headless time advances by the fixed step).
     auto lastFrame = [&] {
         if (endFrame >= 0 && t.frameCount + 1 >= endFrame) return true;
@@ -252,6 +257,9 @@ int RunGame(platform::EngineContext& ctx, const Options& o) {
             nextVideoFrame += 1.0 / o.videoFps;
         }
         if (frontEnd) frontEnd->Pace();
+        // Outside work (downloads, servers) then sees as much wall time as the game sees game time.
+        if (o.realTime && !windowed)
+            std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(t.unscaledTime - gameStart));
     }
     if (frontEnd && !o.screenshot.empty()) {
         // A run that ended otherwise than foreseen (a quit, a closed window) draws its last state now.
@@ -298,6 +306,8 @@ int RunDunmere(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     app.add_option("--seed", o.seed, "Random seed, for reproducible runs");
     app.add_flag("--fresh", o.fresh, "Start from an empty store (removes only Dunmere's own files)");
+    app.add_flag("--real-time", o.realTime,
+                 "Headless: keep the wall clock's pace (downloads and servers get the time the game sees)");
     app.add_flag("--check-content", o.checkContent, "Validate every content file and report each problem");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (rendered off screen when headless)");
     app.add_option("--screenshots", o.screenshots, "Write a PNG every --every game seconds into this folder");

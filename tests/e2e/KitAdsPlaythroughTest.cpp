@@ -76,8 +76,9 @@ std::vector<std::string> AdRows(const fs::path& db) {
 }
 
 // Plays map 0 from a fresh install onto the VIP plot (whose bar asks for a rewarded video) with the sandbox
-// profile given; the data folder, and whether the plot was unlocked.
-bool PlayToTheVipPlot(const fs::path& dir, const std::string& profile) {
+// profile given; the data folder, and whether the plot was unlocked. `realTime` runs at the wall clock's pace, for
+// ads that depend on real downloads (headless game time otherwise runs far ahead of them on a loaded machine).
+bool PlayToTheVipPlot(const fs::path& dir, const std::string& profile, bool realTime = false) {
     const fs::path data = dir / "data";
     const fs::path timeline = dir / "vip.txt";
     std::ofstream(timeline) << "2.0 press PlayButton\n"
@@ -85,8 +86,9 @@ bool PlayToTheVipPlot(const fs::path& dir, const std::string& profile) {
                                "15.5 stick -1.0 -0.45\n"
                                "17.3 stick 0 0\n";
     int code = -1;
-    const std::string out = RunKitBinary("--headless --fresh --seconds 32 --sandbox-profile " + profile +
-                                             " --data-dir " + data.string() + " --input " + timeline.string(),
+    const std::string out = RunKitBinary(std::string("--headless --fresh ") + (realTime ? "--real-time " : "") +
+                                             "--seconds 32 --sandbox-profile " + profile + " --data-dir " +
+                                             data.string() + " --input " + timeline.string(),
                                          code);
     EXPECT_EQ(code, 0) << out;
     std::string unlocked = RunKitBinary("prefs get unlockBuildingKey200 --data-dir " + data.string(), code);
@@ -112,7 +114,7 @@ TEST(KitAdsPlaythroughTest, TheVipPlotUnlocksWithARewardedVideoInTheShippedGame)
 // plays it, the headless viewer watches it to its end, the reward is granted and the plot unlocks.
 TEST(KitAdsPlaythroughTest, TheVipPlotUnlocksWithACrossPromotionRewardedVideoWatchedToItsEnd) {
     platform::test::TempDir dir;
-    EXPECT_TRUE(PlayToTheVipPlot(dir.path(), "crosspromo"));
+    EXPECT_TRUE(PlayToTheVipPlot(dir.path(), "crosspromo", true));
     const std::vector<std::string> rows = AdRows(dir.path() / "data" / "analytics.db");
     const auto ad = std::find(rows.begin(), rows.end(), "firebase:ad:vip");
     ASSERT_NE(ad, rows.end());
