@@ -6,31 +6,37 @@
 
 #include "platform/core/Event.h"
 
+// Every event of an ads provider, as X(name, argument types...), for declaring and implementing them from one list.
+#define ADS_PROVIDER_EVENTS(X)               \
+    X(AdFailEvent)                           \
+    X(EndOfAdEvent)                          \
+    X(InterstitialCachedSuccessfulEvent)     \
+    X(InterstitialCachedFailEvent)           \
+    X(InterstitialDisplayEvent, std::string) \
+    X(InterstitialClickedEvent)              \
+    X(GetInterstitialRequestEvent)           \
+    X(VideoCachedSuccessfulEvent)            \
+    X(VideoCachedFailEvent)                  \
+    X(VideoDisplayEvent, std::string)        \
+    X(VideoSuccessEvent)                     \
+    X(VideoFailEvent, std::string)           \
+    X(VideoCaneceledEvent)                   \
+    X(VideoClickEvent)                       \
+    X(GetVideoRequestEvent)                  \
+    X(BannerShowEvent)                       \
+    X(BannerHideEvent)                       \
+    X(BannerIsNotShownEvent)                 \
+    X(ClickOnBannerEvent, std::string)
+
 namespace Halvane::HyperCasual {
 
 class IAdsProvider {
 public:
     virtual ~IAdsProvider() = default;
 
-    virtual platform::Event<>& AdFailEvent() = 0;
-    virtual platform::Event<>& EndOfAdEvent() = 0;
-    virtual platform::Event<>& InterstitialCachedSuccessfulEvent() = 0;
-    virtual platform::Event<>& InterstitialCachedFailEvent() = 0;
-    virtual platform::Event<std::string>& InterstitialDisplayEvent() = 0;
-    virtual platform::Event<>& InterstitialClickedEvent() = 0;
-    virtual platform::Event<>& GetInterstitialRequestEvent() = 0;
-    virtual platform::Event<>& VideoCachedSuccessfulEvent() = 0;
-    virtual platform::Event<>& VideoCachedFailEvent() = 0;
-    virtual platform::Event<std::string>& VideoDisplayEvent() = 0;
-    virtual platform::Event<>& VideoSuccessEvent() = 0;
-    virtual platform::Event<std::string>& VideoFailEvent() = 0;
-    virtual platform::Event<>& VideoCaneceledEvent() = 0;
-    virtual platform::Event<>& VideoClickEvent() = 0;
-    virtual platform::Event<>& GetVideoRequestEvent() = 0;
-    virtual platform::Event<>& BannerShowEvent() = 0;
-    virtual platform::Event<>& BannerHideEvent() = 0;
-    virtual platform::Event<>& BannerIsNotShownEvent() = 0;
-    virtual platform::Event<std::string>& ClickOnBannerEvent() = 0;
+#define ADS_PROVIDER_DECLARE_EVENT(name, ...) virtual platform::Event<__VA_ARGS__>& name() = 0;
+    ADS_PROVIDER_EVENTS(ADS_PROVIDER_DECLARE_EVENT)
+#undef ADS_PROVIDER_DECLARE_EVENT
 
     virtual void Initialize(bool autoInterstitialCaching) = 0;
     virtual void SetConsent(bool hasConsent) = 0;

@@ -39,25 +39,7 @@ private:                                                              \
     platform::Event<__VA_ARGS__> name##_;                             \
                                                                       \
 public:
-    MEDIATION_PROVIDER_EVENT(AdFailEvent)
-    MEDIATION_PROVIDER_EVENT(EndOfAdEvent)
-    MEDIATION_PROVIDER_EVENT(InterstitialCachedSuccessfulEvent)
-    MEDIATION_PROVIDER_EVENT(InterstitialCachedFailEvent)
-    MEDIATION_PROVIDER_EVENT(InterstitialDisplayEvent, std::string)
-    MEDIATION_PROVIDER_EVENT(InterstitialClickedEvent)
-    MEDIATION_PROVIDER_EVENT(GetInterstitialRequestEvent)
-    MEDIATION_PROVIDER_EVENT(VideoCachedSuccessfulEvent)
-    MEDIATION_PROVIDER_EVENT(VideoCachedFailEvent)
-    MEDIATION_PROVIDER_EVENT(VideoDisplayEvent, std::string)
-    MEDIATION_PROVIDER_EVENT(VideoSuccessEvent)
-    MEDIATION_PROVIDER_EVENT(VideoFailEvent, std::string)
-    MEDIATION_PROVIDER_EVENT(VideoCaneceledEvent)
-    MEDIATION_PROVIDER_EVENT(VideoClickEvent)
-    MEDIATION_PROVIDER_EVENT(GetVideoRequestEvent)
-    MEDIATION_PROVIDER_EVENT(BannerShowEvent)
-    MEDIATION_PROVIDER_EVENT(BannerHideEvent)
-    MEDIATION_PROVIDER_EVENT(BannerIsNotShownEvent)
-    MEDIATION_PROVIDER_EVENT(ClickOnBannerEvent, std::string)
+    ADS_PROVIDER_EVENTS(MEDIATION_PROVIDER_EVENT)
 #undef MEDIATION_PROVIDER_EVENT
 
     void Initialize(bool autoInterstitialCaching) override;

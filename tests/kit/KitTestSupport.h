@@ -40,25 +40,7 @@ public:
 #define KIT_TEST_EVENT(name, ...)                                     \
     platform::Event<__VA_ARGS__>& name() override { return name##_; } \
     platform::Event<__VA_ARGS__> name##_;
-    KIT_TEST_EVENT(AdFailEvent)
-    KIT_TEST_EVENT(EndOfAdEvent)
-    KIT_TEST_EVENT(InterstitialCachedSuccessfulEvent)
-    KIT_TEST_EVENT(InterstitialCachedFailEvent)
-    KIT_TEST_EVENT(InterstitialDisplayEvent, std::string)
-    KIT_TEST_EVENT(InterstitialClickedEvent)
-    KIT_TEST_EVENT(GetInterstitialRequestEvent)
-    KIT_TEST_EVENT(VideoCachedSuccessfulEvent)
-    KIT_TEST_EVENT(VideoCachedFailEvent)
-    KIT_TEST_EVENT(VideoDisplayEvent, std::string)
-    KIT_TEST_EVENT(VideoSuccessEvent)
-    KIT_TEST_EVENT(VideoFailEvent, std::string)
-    KIT_TEST_EVENT(VideoCaneceledEvent)
-    KIT_TEST_EVENT(VideoClickEvent)
-    KIT_TEST_EVENT(GetVideoRequestEvent)
-    KIT_TEST_EVENT(BannerShowEvent)
-    KIT_TEST_EVENT(BannerHideEvent)
-    KIT_TEST_EVENT(BannerIsNotShownEvent)
-    KIT_TEST_EVENT(ClickOnBannerEvent, std::string)
+    ADS_PROVIDER_EVENTS(KIT_TEST_EVENT)
 #undef KIT_TEST_EVENT
 
     void Initialize(bool autoInterstitialCaching) override {
