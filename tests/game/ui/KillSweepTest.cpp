@@ -114,7 +114,16 @@ constexpr int kShards = 4;
 // How many of the writes 1..writes fall to `shard`.
 int WritesOfShard(int writes, int shard) { return writes > shard ? (writes - shard - 1) / kShards + 1 : 0; }
 
-class KillSweepTest : public ::testing::TestWithParam<int> {};
+class KillSweepTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+        // Each kill point plays the scene three times; sanitized, one shard covers the sweep's machinery and the
+        // default preset sweeps every point.
+        if (GetParam() != 0) GTEST_SKIP() << "one shard under the sanitizers; the default preset runs all";
+#endif
+    }
+};
 
 TEST_P(KillSweepTest, ACoinPlotPaymentKeepsCoinsPlusPaidPriceWhereverItIsKilled) {
     const auto prepare = [](platform::EngineContext&, platform::KeyValueStore& store) {
