@@ -52,12 +52,17 @@ struct TouristWorld {
     }
 };
 
+// The measured frame alone, apart from the set-up's frames, for an instruction-counting profiler
+// (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*'): this machine's timings vary too much from run to
+// run to compare small changes by time alone.
+[[gnu::noinline]] void MeasuredFrame(platform::EngineContext& ctx) { ctx.RunFrame(); }
+
 void BM_IdleFrameWithTourists(benchmark::State& state) {
     TouristWorld world(static_cast<int>(state.range(0)) / kSites);
     std::vector<double> us;
     for (auto _ : state) {
         const auto begin = Clock::now();
-        world.ctx.RunFrame();
+        MeasuredFrame(world.ctx);
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
     }
     state.counters["tourists"] = double(dunmere::TouristManager::Instance()->totalTouristAmount * kSites);

@@ -19,7 +19,7 @@ class Routine;
 class Component : public Object {
 public:
     GameObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
+    Transform& transform() const { return *ownerTransform_; }
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;
 
@@ -48,6 +48,8 @@ protected:
     virtual void OnDestroy() {}
 
     GameObject* gameObject_ = nullptr;  // set when attached; never null afterwards
+    // The object's transform, kept here so that a component reaches it without first loading its object.
+    Transform* ownerTransform_ = nullptr;
 
 private:
     friend class GameObject;

@@ -19,6 +19,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
     components_.push_back(std::move(c));
     if (auto* t = dynamic_cast<Transform*>(&ref); t && !transform_) transform_ = t;
+    ref.ownerTransform_ = transform_;
     scene_->OnComponentAttached(ref);
 }
 

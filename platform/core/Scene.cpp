@@ -30,6 +30,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     if (parent) {
         tr.parent_ = parent;
         parent->children_.push_back(&tr);
+        parent->childrenStale_ = false;
     }
     ref.AttachComponent(std::move(t));
     return ref;

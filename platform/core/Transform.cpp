@@ -16,15 +16,20 @@ void Transform::MarkDirty(bool ownTurnOnly) {
         queued_ = true;
         gameObject().scene().QueueChanged(*this);
     }
+    if (childrenStale_) return;
+    auto stale = [](const Transform* c) { return c->dirty_ && c->hasChanged && !c->trackedBelow_; };
+    bool allStale = true;
     for (Transform* c : children_) {
         // A subtree left unread since its last change, with nothing tracked in it, is marked already: a dirty
         // node's descendants are all dirty.
-        if (c->dirty_ && c->hasChanged && !c->trackedBelow_) continue;
+        if (stale(c)) continue;
         if (c->gameObject().activeInHierarchy())
             c->MarkDirty();
         else
             c->MarkInactiveDirty();
+        allStale = allStale && stale(c);
     }
+    childrenStale_ = allStale;
 }
 
 void Transform::MarkInactiveDirty() {
@@ -47,7 +52,10 @@ void Transform::CatchUpAfterInactive() {
 }
 
 void Transform::AddTrackedAbove(int delta) {
-    for (Transform* p = parent_; p; p = p->parent_) p->trackedBelow_ += delta;
+    for (Transform* p = parent_; p; p = p->parent_) {
+        p->trackedBelow_ += delta;
+        p->childrenStale_ = false;
+    }
 }
 
 void Transform::SetChangeTracking(bool enabled) {
@@ -71,11 +79,22 @@ void Transform::Recompute() const {
         worldRotation_ = localRotation_;
     }
     dirty_ = false;
+    inverseValid_ = false;
+    if (parent_) parent_->childrenStale_ = false;
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
     if (dirty_) Recompute();
     return world_;
+}
+
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    const Matrix4x4& world = localToWorldMatrix();
+    if (!inverseValid_) {
+        inverse_ = world.Inverse();
+        inverseValid_ = true;
+    }
+    return inverse_;
 }
 
 Vector3 Transform::position() const {
@@ -152,7 +171,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     AddTrackedAbove(-trackedBelow_);
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        parent_->childrenStale_ = false;
+    }
     AddTrackedAbove(trackedBelow_);
     gameObject().scene().HierarchyChanged();
     if (worldPositionStays) {

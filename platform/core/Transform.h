@@ -60,7 +60,8 @@ public:
     Vector3 TransformVector(Vector3 v) const { return localToWorldMatrix().MultiplyVector(v); }
 
     const Matrix4x4& localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+    // Kept until this transform or an ancestor moves: children placed in world space read it every time.
+    const Matrix4x4& worldToLocalMatrix() const;
 
     // Set on every change of this transform or an ancestor; whoever reads it resets it. After a reset, moves set
     // it again once this transform's placement has been read (a subtree nobody read since its last change is
@@ -94,7 +95,12 @@ private:
     int trackedBelow_ = 0;  // tracked transforms in this subtree, this one included
     int changedSlot_ = -1;  // index in the scene's changed list while queued
     mutable bool dirty_ = true;
+    // Every child is marked already (dirty, changed, nothing tracked below it), so a move need not visit them: a
+    // walking character's parts lie far apart in memory. Cleared when a child is read, added or tracked.
+    mutable bool childrenStale_ = false;
+    mutable bool inverseValid_ = false;
     mutable Matrix4x4 world_;
+    mutable Matrix4x4 inverse_;
     mutable Quaternion worldRotation_;
 };
 

@@ -22,9 +22,17 @@ constexpr int kMaxPath = 256;  // polygons in a planned path
 // Corners that steering looks at. The first one Detour finds is the agent's own position, which it drops, so one
 // is never enough.
 constexpr int kCornersNear = 3;
-// Corners kept per agent: enough for the remaining distance to add up most paths corner by corner.
-constexpr int kCornersKept = 16;
-constexpr float kRetargetRange = 2;  // world units: a destination moved less than this slides the path's end
+// Corners looked up every frame the agent moves: string-pulling stops after these, so its cost stays small however
+// long the path is.
+constexpr int kCornersKept = 4;
+// Corners of the whole path, looked up when it is planned: the remaining distance beyond the near corners.
+constexpr int kCornersFar = 16;
+// An agent walking at its next corner keeps its corners (the shortest path from a point on the shortest path is the
+// rest of it) while it stays within kCornerDrift of the line it set out on, for at most kCornersKeptFrames frames.
+// Avoidance and turning bend the walk a little; anything more looks them up again.
+constexpr int kCornersKeptFrames = 30;
+constexpr float kCornerDrift = 0.05f;  // world units
+constexpr float kRetargetRange = 2;    // world units: a destination moved less than this slides the path's end
 
 NavigationWorld& World() { return EngineContext::Current().Get<NavigationWorld>(); }
 
@@ -42,9 +50,17 @@ struct NavAgent::State {
     NavigationWorld* world = nullptr;
     // The path's next corners, found once after each change of the corridor and shared by steering, the move,
     // the remaining distance and the steering target (they asked Detour two or three times a frame before).
-    int cornerCount = -1;  // -1: not looked up since the corridor last changed
+    int cornerCount = -1;                    // -1: not looked up since the corridor last changed
+    int cornerAge = 0;                       // frames walked on these corners
+    float cornerFromX = 0, cornerFromZ = 0;  // where the agent stood when they were looked up
     float corners[3 * kCornersKept];
     unsigned char flags[kCornersKept];
+    // The path's corners as far as kCornersFar, each with the length of the path from it to the end. Steering
+    // passes them one by one, so the near corners' last one is found among them and the rest of the length is
+    // read off; when it is not there (the path was re-planned or bent), they are looked up again.
+    int farCount = -1;  // -1: not looked up for this path
+    float far[3 * kCornersFar];
+    float farRest[kCornersFar];
     State() { corridor.init(kMaxPath); }
 };
 
@@ -55,11 +71,49 @@ int NavAgent::Corners() const {
         if (!data) return 0;
         dtPolyRef polys[kCornersKept];
         s.cornerCount = s.corridor.findCorners(s.corners, s.flags, polys, kCornersKept, data->query(), &s.filter);
+        s.cornerAge = 0;
+        s.cornerFromX = position_.x;
+        s.cornerFromZ = position_.z;
     }
     return s.cornerCount;
 }
 
 void NavAgent::CorridorChanged() { state_->cornerCount = -1; }
+
+bool NavAgent::StillHeadingAtCorner() {
+    State& s = *state_;
+    if (s.cornerCount <= 0 || ++s.cornerAge >= kCornersKeptFrames) return false;
+    const Vector3 from{s.cornerFromX, 0, s.cornerFromZ};
+    const Vector3 line = Flat(FromArray(s.corners)) - from, walked = Flat(position_) - from;
+    const float lineSq = line.sqrMagnitude();
+    if (lineSq < 1e-4f) return false;
+    // Close to the corner or past it: the next one takes over.
+    const float along = Vector3::Dot(walked, line);
+    if (along < 0 || along >= lineSq - 0.1f * std::sqrt(lineSq)) return false;
+    const float across = walked.x * line.z - walked.z * line.x;  // the drift off the line, times its length
+    return across * across <= kCornerDrift * kCornerDrift * lineSq;
+}
+
+void NavAgent::PathChanged() {
+    state_->cornerCount = -1;
+    state_->farCount = -1;
+}
+
+void NavAgent::LookUpFarCorners(NavData& data) const {
+    State& s = *state_;
+    dtPolyRef polys[kCornersFar];
+    unsigned char flags[kCornersFar];
+    const int n = s.corridor.findCorners(s.far, flags, polys, kCornersFar, data.query(), &s.filter);
+    // Beyond the corners looked up, straight on to the end.
+    float rest = n > 0 && !(flags[n - 1] & DT_STRAIGHTPATH_END)
+                     ? Vector3::Distance(FromArray(s.far + 3 * (n - 1)), FromArray(s.corridor.getTarget()))
+                     : 0.0f;
+    for (int i = n - 1; i >= 0; --i) {
+        s.farRest[i] = rest;
+        if (i > 0) rest += Vector3::Distance(FromArray(s.far + 3 * (i - 1)), FromArray(s.far + 3 * i));
+    }
+    s.farCount = n;
+}
 
 NavigationWorld& NavAgent::Nav() const { return state_->world ? *state_->world : World(); }
 
@@ -120,7 +174,7 @@ void NavAgent::Place(Vector3 meshPoint, uint64_t poly) {
     state_->poly = static_cast<dtPolyRef>(poly);
     float p[3] = {meshPoint.x, meshPoint.y, meshPoint.z};
     state_->corridor.reset(state_->poly, p);
-    CorridorChanged();
+    PathChanged();
     remainingValid_ = false;
 }
 
@@ -164,7 +218,7 @@ bool NavAgent::Plan(Vector3 target) {
     if (!data->FindNearest(t, half, s.filter, endRef, nearest)) return false;
     Vector3 end = FromArray(nearest);
     remainingValid_ = false;
-    CorridorChanged();
+    PathChanged();
 
     // Followers re-target every frame: a small move of the destination slides the end of the current path
     // along the mesh instead of planning a new one.
@@ -186,7 +240,7 @@ bool NavAgent::Plan(Vector3 target) {
         query->closestPointOnPoly(path[count - 1], nearest, goal, nullptr);
     s.corridor.reset(s.poly, start);
     s.corridor.setCorridor(goal, path, count);
-    CorridorChanged();
+    PathChanged();
     destination_ = end;
     hasPath_ = true;
     return true;
@@ -255,20 +309,32 @@ float NavAgent::remainingDistance() const {
 }
 
 float NavAgent::ComputeRemaining() const {
-    if (!Nav().FindData(dataId_)) return 0.0f;
+    NavData* data = Nav().FindData(dataId_);
+    if (!data) return 0.0f;
     const int n = Corners();
-    const float* corners = state_->corners;
-    const unsigned char* flags = state_->flags;
+    State& s = *state_;
     float total = 0;
     Vector3 at = position_;
     for (int i = 0; i < n; ++i) {
-        Vector3 c = FromArray(corners + 3 * i);
+        Vector3 c = FromArray(s.corners + 3 * i);
         total += Vector3::Distance(at, c);
         at = c;
     }
-    if (n == 0 || !(flags[n - 1] & DT_STRAIGHTPATH_END))  // beyond the corners looked at: straight on to the end
-        total += Vector3::Distance(at, FromArray(state_->corridor.getTarget()));
-    return total;
+    if (n > 0 && (s.flags[n - 1] & DT_STRAIGHTPATH_END)) return total;
+    if (n == 0) return total + Vector3::Distance(at, FromArray(s.corridor.getTarget()));
+    // The rest of the path beyond the near corners, from the corners of the whole path.
+    auto rest = [&]() -> float {
+        for (int i = 0; i < s.farCount; ++i)
+            if ((FromArray(s.far + 3 * i) - at).sqrMagnitude() < 1e-6f) return s.farRest[i];
+        return -1;
+    };
+    float beyond = rest();
+    if (beyond < 0) {
+        LookUpFarCorners(*data);
+        beyond = rest();
+    }
+    // Not among the corners looked up either (a path of more corners than that): straight on to the end.
+    return total + (beyond >= 0 ? beyond : Vector3::Distance(at, FromArray(s.corridor.getTarget())));
 }
 
 bool NavAgent::CanAvoid() const {
@@ -375,7 +441,7 @@ void NavAgent::Integrate(float deltaTime) {
         hasPath_ = false;
         velocity_ = Vector3::zero();
     }
-    if (hasPath_ && (arrived || step.sqrMagnitude() > 0)) CorridorChanged();
+    if (hasPath_ && (arrived || step.sqrMagnitude() > 0) && (arrived || !StillHeadingAtCorner())) CorridorChanged();
     remainingValid_ = false;
     velocitySet_ = false;
     WriteTransform(deltaTime);
@@ -398,7 +464,7 @@ void NavAgent::WriteTransform(float deltaTime) {
     } else if (place) {
         t.SetPosition(at);
     }
-    if (place) lastWritten_ = t.position();
+    if (place) lastWritten_ = at;
 }
 
 }  // namespace platform

@@ -97,9 +97,15 @@ private:
     void WriteTransform(float deltaTime);
     bool CanAvoid() const;
     float ComputeRemaining() const;
-    // The path's next corners (in the state), looked up at most once per change of the corridor.
+    // The path's next corners (in the state), looked up after a change of the corridor, unless the agent only walked
+    // on towards the first of them.
     int Corners() const;
     void CorridorChanged();
+    // After a step: whether the agent is still on its way to its next corner, so that its corners stand.
+    bool StillHeadingAtCorner();
+    // A new path or a new end: the corners of the whole path are looked up again when next needed.
+    void PathChanged();
+    void LookUpFarCorners(NavData& data) const;
     NavigationWorld& Nav() const;
 
     std::unique_ptr<State> state_;
@@ -107,9 +113,11 @@ private:
     Vector3 velocity_;
     Vector3 desired_;
     Vector3 destination_;
-    Vector3 lastWritten_;   // the object's position as the agent last set it; anything else is a teleport
-    int dataId_ = 0;        // the mesh the agent stands on, 0 when none
-    int seenVersion_ = -1;  // navigation world version at the last check
+    Vector3 lastWritten_;      // the object's position as the agent last set it; anything else is a teleport
+    Vector3 avoidPush_;        // the bend avoidance gave its desired velocity when it last looked
+    int64_t avoidFrame_ = -2;  // the navigation world's avoidance pass that last looked
+    int dataId_ = 0;           // the mesh the agent stands on, 0 when none
+    int seenVersion_ = -1;     // navigation world version at the last check
     bool hasPath_ = false;
     bool isStopped_ = false;
     bool velocitySet_ = false;

@@ -131,7 +131,8 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
         maxDesired = std::max(maxDesired, a.desired_.magnitude());
         maxVelocity = std::max(maxVelocity, speed);
         slots_.push_back({0, a.position_.x, a.position_.z, a.velocity_.x, a.velocity_.z, speed, a.desired_.x,
-                          a.desired_.z, a.radius, a.dataId_, a.avoidancePriority, uint32_t(i), a.CanAvoid()});
+                          a.desired_.z, a.radius, a.radius + speed * horizon, a.dataId_, a.avoidancePriority,
+                          uint32_t(i), a.CanAvoid()});
     }
     const float cell = std::max(2 * maxRadius + (maxDesired + maxVelocity) * horizon, 0.5f);
     auto cellOf = [cell](float v) { return static_cast<int32_t>(std::clamp(std::floor(v / cell), -1.0e9f, 1.0e9f)); };
@@ -161,41 +162,57 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
     // The agent's own cell first, so that the candidates looked at before the cap are the likeliest near ones.
     static constexpr int32_t kCellOrder[9][2] = {{0, 0},   {-1, 0}, {1, 0},  {0, -1}, {0, 1},
                                                  {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    struct Candidate {
-        float distanceSq;
-        uint32_t slot;
-    };
-    std::array<Candidate, kAvoidanceCandidates> found;
     for (std::size_t s = 0; s < slots_.size(); ++s) {
         const AvoidSlot& a = slots_[s];
         if (!a.avoids) continue;
         const Vector3 da{a.dx, 0, a.dz};
         const float topSpeed = da.magnitude();
         if (topSpeed < 1e-4f) continue;
+        NavAgent& agent = *agents_[a.agent];
+        // Each walker looks for whom to give way to every other frame and keeps its answer for the frame between:
+        // at walking speed a crowd moves a few centimetres in a frame.
+        if (((a.agent + frame_) & 1) && agent.avoidFrame_ == frame_ - 1) {
+            if (agent.avoidPush_.sqrMagnitude() > 0)
+                agent.desired_ = Vector3::ClampMagnitude(agent.desired_ + agent.avoidPush_, topSpeed);
+            continue;
+        }
+        agent.avoidFrame_ = frame_;
         const int32_t cx = cellOf(a.x), cz = cellOf(a.z);
-        std::size_t n = 0, looked = 0;
+        const float reach = a.radius + topSpeed * horizon;
+        // The nearest kAvoidanceNeighbours in reach, nearest first, kept by insertion: once it is full, most
+        // candidates fail the one comparison with its farthest.
+        float nearD[kAvoidanceNeighbours];
+        uint32_t nearSlot[kAvoidanceNeighbours];
+        std::fill(std::begin(nearD), std::end(nearD), Mathf::Infinity);
+        std::size_t looked = 0;
         for (const auto& [dx, dz] : kCellOrder) {
             const CellRun* r = run(key(cx + dx, cz + dz));
             if (!r) continue;
-            // Without branches: which agents count is as good as random, and mispredictions were most of the cost.
             for (uint32_t k = r->begin; k < r->end && looked < kAvoidanceCandidates; ++k, ++looked) {
                 const AvoidSlot& b = slots_[k];
                 const float rx = b.x - a.x, rz = b.z - a.z;
-                const float range = a.radius + b.radius + (topSpeed + b.speed) * horizon;
-                const float d2 = rx * rx + rz * rz;
-                found[n] = {d2, k};
-                n += (k != s) & (b.dataId == a.dataId) & (b.priority <= a.priority) & (d2 <= range * range);
+                const float range = reach + b.reach;
+                const float d2raw = rx * rx + rz * rz;
+                const bool counts =
+                    (k != s) & (b.dataId == a.dataId) & (b.priority <= a.priority) & (d2raw <= range * range);
+                const float d2 = counts ? d2raw : Mathf::Infinity;
+                if (d2 < nearD[kAvoidanceNeighbours - 1]) {
+                    int j = kAvoidanceNeighbours - 1;
+                    for (; j > 0 && nearD[j - 1] > d2; --j) {
+                        nearD[j] = nearD[j - 1];
+                        nearSlot[j] = nearSlot[j - 1];
+                    }
+                    nearD[j] = d2;
+                    nearSlot[j] = k;
+                }
             }
             if (looked == kAvoidanceCandidates) break;
         }
-        const std::size_t nearest = std::min<std::size_t>(n, kAvoidanceNeighbours);
-        std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(nearest),
-                          found.begin() + static_cast<std::ptrdiff_t>(n), [](const Candidate& x, const Candidate& y) {
-                              return x.distanceSq < y.distanceSq || (x.distanceSq == y.distanceSq && x.slot < y.slot);
-                          });
+        std::size_t nearest = 0;
+        while (nearest < std::size_t(kAvoidanceNeighbours) && nearD[nearest] < Mathf::Infinity) ++nearest;
         Vector3 push;
         for (std::size_t c = 0; c < nearest; ++c) {
-            const AvoidSlot& b = slots_[found[c].slot];
+            const AvoidSlot& b = slots_[nearSlot[c]];
             Vector3 rel{b.x - a.x, 0, b.z - a.z};
             float reach = a.radius + b.radius;
             Vector3 w{da.x - b.vx, 0, da.z - b.vz};  // a's motion relative to b
@@ -209,11 +226,10 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
             float strength = (reach - d) / reach * (1.0f - t / horizon);
             push += away * (strength * topSpeed);
         }
-        if (push.sqrMagnitude() > 0) {
-            Vector3& desired = agents_[a.agent]->desired_;
-            desired = Vector3::ClampMagnitude(desired + push, topSpeed);
-        }
+        agent.avoidPush_ = push;
+        if (push.sqrMagnitude() > 0) agent.desired_ = Vector3::ClampMagnitude(agent.desired_ + push, topSpeed);
     }
+    ++frame_;
 
     for (std::size_t i = 0; i < count; ++i) agents_[i]->Integrate(deltaTime);
     updating_ = false;

@@ -25,7 +25,7 @@ public:
     // In a crowd an agent gives way to the nearest kAvoidanceNeighbours in reach among the first
     // kAvoidanceCandidates agents it looks at (its own cell first).
     static constexpr int kAvoidanceNeighbours = 6;
-    static constexpr std::size_t kAvoidanceCandidates = 32;
+    static constexpr std::size_t kAvoidanceCandidates = 16;
 
     NavigationWorld();
     ~NavigationWorld();
@@ -69,6 +69,7 @@ private:
     struct AvoidSlot {
         uint64_t cell;
         float x, z, vx, vz, speed, dx, dz, radius;  // position, velocity, its length, desired velocity
+        float reach;                                // radius + speed * horizon: its share of a pair's reach
         int dataId, priority;
         uint32_t agent;
         bool avoids;
@@ -81,6 +82,7 @@ private:
     std::vector<CellRun> cells_;
     std::array<std::string, kAreaCount> areaNames_;
     int version_ = 0;
+    int64_t frame_ = 0;  // avoidance passes run
     int hook_ = -1;
     bool updating_ = false;
 };

@@ -148,4 +148,50 @@ TEST(TransformTest, MovesReachTrackedTransformsUnderUnreadSubtrees) {
     EXPECT_EQ(moved[0], &late.transform());
 }
 
+// A walking character's parts are not visited on each of its moves once they are all stale; every way a part
+// stops being stale (read at any depth, tracked later, added) reaches the next move. The cached inverse a
+// world-space placement uses follows its parent too.
+TEST(TransformTest, StalePartsAreSkippedUntilReadTrackedOrAdded) {
+    EngineContext ctx;
+    auto& walker = GameObject::Create("Walker");
+    auto& model = GameObject::Create("Model", &walker.transform());
+    auto& head = GameObject::Create("Head", &model.transform());
+    head.transform().SetLocalPosition({0, 2, 0});
+    std::vector<Transform*> moved;
+    auto takeMoved = [&] {
+        moved.clear();
+        ctx.scene().TakeChangedTransforms(moved);
+        return moved.size();
+    };
+    for (float x : {1.0f, 2.0f, 3.0f}) walker.transform().SetPosition({x, 0, 0});
+    ExpectNear(head.transform().position(), {3, 2, 0});  // read two levels down
+    walker.transform().SetPosition({4, 0, 0});
+    ExpectNear(head.transform().position(), {4, 2, 0});
+    ExpectNear(model.transform().position(), {4, 0, 0});
+    walker.transform().SetPosition({5, 0, 0});
+    ExpectNear(model.transform().position(), {5, 0, 0});  // read one level down
+
+    walker.transform().SetPosition({6, 0, 0});
+    walker.transform().SetPosition({7, 0, 0});
+    head.transform().SetChangeTracking(true);
+    takeMoved();
+    walker.transform().SetPosition({8, 0, 0});
+    ASSERT_EQ(takeMoved(), 1u) << "tracked after its owner went stale";
+    EXPECT_EQ(moved[0], &head.transform());
+
+    auto& hat = GameObject::Create("Hat", &model.transform());
+    hat.transform().SetLocalPosition({0, 3, 0});
+    ExpectNear(hat.transform().position(), {8, 3, 0});
+    walker.transform().SetPosition({9, 0, 0});
+    ExpectNear(hat.transform().position(), {9, 3, 0});
+
+    walker.transform().SetRotation(Quaternion::Euler(0, 90, 0));
+    hat.transform().SetPosition({0, 0, 0});
+    ExpectNear(hat.transform().position(), {0, 0, 0});
+    walker.transform().SetPosition({-5, 0, 0});
+    hat.transform().SetPosition({1, 1, 1});
+    ExpectNear(hat.transform().position(), {1, 1, 1});
+    ExpectNear(hat.transform().localPosition(), {-1, 1, 6});
+}
+
 }  // namespace

@@ -216,6 +216,33 @@ TEST_F(NavAgentTest, RemainingDistanceAlongAWindingPathFollowsTheWalkAndNewEnds)
     EXPECT_NEAR(agent.remainingDistance(), afresh({10, 0, 12}), 0.1f);
 }
 
+// An agent keeps its corners while it walks at the next one; a walk pushed off that line (by velocity here, as
+// avoidance or an edge of the mesh does) looks them up again from where it stands, at once.
+TEST_F(NavAgentTest, CornersAreLookedUpAgainWhenTheWalkLeavesItsLine) {
+    GameObject& world = GameObject::Create("World");
+    Block(world.transform(), {0, -0.5f, 0}, {30, 1, 30});
+    Block(world.transform(), {0, 1, -1}, {1, 2, 14});  // a wall from z = -8 to 6: round its near end
+    world.AddComponent<NavSurface>().BuildNavMesh();
+    NavAgent& agent = SpawnAgent({-8, 0, 0});
+    const Vector3 goal{8, 0, 0};
+    auto flat = [](Vector3 v) { return Vector3{v.x, 0, v.z}; };
+    ASSERT_TRUE(agent.SetDestination(goal));
+    ctx.RunFrames(5);
+    EXPECT_GT(agent.steeringTarget().z, 5.5f) << "the wall's end first";
+
+    // Pushed past the wall's end in fewer frames than corners are kept, to where the goal is in plain sight.
+    const Vector3 past{-2, 0, 11};
+    const Vector3 push = (past - flat(agent.transform().position())) / (20 * ctx.time().deltaTime);
+    for (int frame = 0; frame < 20; ++frame) {
+        agent.SetVelocity(push);
+        ctx.RunFrame();
+    }
+    const Vector3 at = flat(agent.transform().position());
+    ASSERT_LT(Vector3::Distance(at, past), 0.3f);
+    EXPECT_LT(Vector3::Distance(flat(agent.steeringTarget()), goal), 0.05f) << "straight at the goal now";
+    EXPECT_NEAR(agent.remainingDistance(), Vector3::Distance(at, goal), 0.05f);
+}
+
 TEST_F(NavAgentTest, AgentsOnDifferentSurfacesWalkAtOnceAndGiveWay) {
     BakeLayer("Site", {0, -3.5f, 0});  // a dig site's layer, 3 below ...
     GameObject& world = GameObject::Create("World");
