@@ -449,7 +449,15 @@ void NavAgent::Integrate(float deltaTime) {
 
 void NavAgent::WriteTransform(float deltaTime) {
     Transform& t = transform();
-    const bool turn = updateRotation && deltaTime > 0 && velocity_.sqrMagnitude() > 1e-4f;
+    bool turn = updateRotation && deltaTime > 0 && velocity_.sqrMagnitude() > 1e-4f;
+    if (turn) {
+        // Already upright and facing where it walks (most frames of a walk): nothing to turn.
+        // The rotation's forward and the height of its up, without the full rotation of two vectors.
+        const Quaternion q = t.rotation();
+        const Vector3 facing{2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
+        const float upY = 1 - 2 * (q.x * q.x + q.z * q.z);
+        turn = !(upY > 1 - 1e-6f && Vector3::Dot(facing, velocity_) > (1 - 1e-6f) * velocity_.magnitude());
+    }
     const Vector3 at = position_ + Vector3(0, baseOffset, 0);
     const bool place =
         updatePosition && ((at - lastWritten_).sqrMagnitude() > 1e-12f || (t.position() - at).sqrMagnitude() > 1e-10f);
