@@ -100,8 +100,8 @@ private:
     mutable bool childrenStale_ = false;
     mutable bool inverseValid_ = false;
     mutable Matrix4x4 world_;
-    mutable Matrix4x4 inverse_;
     mutable Quaternion worldRotation_;
+    mutable Matrix4x4 inverse_;  // last: read far less often than the rest
 };
 
 }  // namespace platform

@@ -43,8 +43,10 @@ float FlatDistance(Vector3 a, Vector3 b) { return Flat(a - b).magnitude(); }
 }  // namespace
 
 struct NavAgent::State {
-    dtPathCorridor corridor;
+    // What every frame's step reads lies side by side: the filter's flags (at the end of its table of area costs,
+    // which only planning reads), the corridor and the near corners. The far corners come after.
     dtQueryFilter filter;
+    dtPathCorridor corridor;
     dtPolyRef poly = 0;
     // The context's world while the agent is enabled, so that each frame's many queries skip the context lookup.
     NavigationWorld* world = nullptr;
