@@ -111,15 +111,29 @@ void TouristManager::CreateWanderWayPoint(int mapIndex) {
 }
 
 WayPoint* TouristManager::AvaliableWayPoint(int mapIndex) {
-    std::vector<WayPoint*> free;
-    if (WayPointData* data = MapWayPoints(mapIndex))
-        for (const auto& point : data->WayPointList)
-            if (point && !point->isSelected) free.push_back(point.get());
-    if (free.empty()) {
+    WayPoint* chosen = nullptr;
+    if (WayPointData* data = MapWayPoints(mapIndex); data && !data->WayPointList.empty()) {
+        const auto& list = data->WayPointList;
+        const int count = static_cast<int>(list.size());
+        // Every wandering tourist adds points and holds one, so the list grows with the crowd and about half of it
+        // is free: a few random draws (each as likely to hit any free point) find one without reading the whole
+        // list. Only a list that is mostly taken is scanned.
+        for (int draw = 0; draw < kWayPointDraws && !chosen; ++draw) {
+            WayPoint* point = list[static_cast<std::size_t>(platform::Random::Range(0, count))].get();
+            if (point && !point->isSelected) chosen = point;
+        }
+        if (!chosen) {
+            std::vector<WayPoint*> free;
+            for (const auto& point : list)
+                if (point && !point->isSelected) free.push_back(point.get());
+            if (!free.empty())
+                chosen = free[static_cast<std::size_t>(platform::Random::Range(0, static_cast<int>(free.size())))];
+        }
+    }
+    if (!chosen) {
         platform::Debug::LogError("there is no availale destination to go", this);
         return nullptr;
     }
-    WayPoint* chosen = free[static_cast<std::size_t>(platform::Random::Range(0, static_cast<int>(free.size())))];
     chosen->isSelected = true;
     return chosen;
 }

@@ -26,6 +26,7 @@ public:
     static constexpr float WanderSampleDistance = 30;  // mesh search around a drawn point
     static constexpr const char* WanderAreaName = "Map";
     static constexpr int WanderPointsPerCall = 2;
+    static constexpr int kWayPointDraws = 8;  // random draws for a free point before the list is scanned
 
     int totalTouristAmount = 7;      // spawned per call
     int digarAreaTouristAmount = 2;  // of those, the last ones spawned wander; the rest take photos
