@@ -171,63 +171,61 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
         NavAgent& agent = *agents_[a.agent];
         // Each walker looks for whom to give way to every other frame and keeps its answer for the frame between:
         // at walking speed a crowd moves a few centimetres in a frame.
-        if (((a.agent + frame_) & 1) && agent.avoidFrame_ == frame_ - 1) {
-            if (agent.avoidPush_.sqrMagnitude() > 0)
-                agent.desired_ = Vector3::ClampMagnitude(agent.desired_ + agent.avoidPush_, topSpeed);
-            continue;
-        }
-        agent.avoidFrame_ = frame_;
-        const int32_t cx = cellOf(a.x), cz = cellOf(a.z);
-        const float reach = a.radius + topSpeed * horizon;
-        // The nearest kAvoidanceNeighbours in reach, nearest first, kept by insertion: once it is full, most
-        // candidates fail the one comparison with its farthest.
-        float nearD[kAvoidanceNeighbours];
-        uint32_t nearSlot[kAvoidanceNeighbours];
-        std::fill(std::begin(nearD), std::end(nearD), Mathf::Infinity);
-        std::size_t looked = 0;
-        for (const auto& [dx, dz] : kCellOrder) {
-            const CellRun* r = run(key(cx + dx, cz + dz));
-            if (!r) continue;
-            for (uint32_t k = r->begin; k < r->end && looked < kAvoidanceCandidates; ++k, ++looked) {
-                const AvoidSlot& b = slots_[k];
-                const float rx = b.x - a.x, rz = b.z - a.z;
-                const float range = reach + b.reach;
-                const float d2raw = rx * rx + rz * rz;
-                const bool counts =
-                    (k != s) & (b.dataId == a.dataId) & (b.priority <= a.priority) & (d2raw <= range * range);
-                const float d2 = counts ? d2raw : Mathf::Infinity;
-                if (d2 < nearD[kAvoidanceNeighbours - 1]) {
-                    int j = kAvoidanceNeighbours - 1;
-                    for (; j > 0 && nearD[j - 1] > d2; --j) {
-                        nearD[j] = nearD[j - 1];
-                        nearSlot[j] = nearSlot[j - 1];
+        if (!((a.agent + frame_) & 1) || agent.avoidFrame_ != frame_ - 1) {
+            agent.avoidFrame_ = frame_;
+            const int32_t cx = cellOf(a.x), cz = cellOf(a.z);
+            const float reach = a.radius + topSpeed * horizon;
+            // The nearest kAvoidanceNeighbours in reach, nearest first, kept by insertion: once it is full, most
+            // candidates fail the one comparison with its farthest.
+            float nearD[kAvoidanceNeighbours];
+            uint32_t nearSlot[kAvoidanceNeighbours];
+            std::fill(std::begin(nearD), std::end(nearD), Mathf::Infinity);
+            std::size_t looked = 0;
+            for (const auto& [dx, dz] : kCellOrder) {
+                const CellRun* r = run(key(cx + dx, cz + dz));
+                if (!r) continue;
+                for (uint32_t k = r->begin; k < r->end && looked < kAvoidanceCandidates; ++k, ++looked) {
+                    const AvoidSlot& b = slots_[k];
+                    const float rx = b.x - a.x, rz = b.z - a.z;
+                    const float range = reach + b.reach;
+                    const float d2raw = rx * rx + rz * rz;
+                    const bool counts =
+                        (k != s) & (b.dataId == a.dataId) & (b.priority <= a.priority) & (d2raw <= range * range);
+                    const float d2 = counts ? d2raw : Mathf::Infinity;
+                    if (d2 < nearD[kAvoidanceNeighbours - 1]) {
+                        int j = kAvoidanceNeighbours - 1;
+                        for (; j > 0 && nearD[j - 1] > d2; --j) {
+                            nearD[j] = nearD[j - 1];
+                            nearSlot[j] = nearSlot[j - 1];
+                        }
+                        nearD[j] = d2;
+                        nearSlot[j] = k;
                     }
-                    nearD[j] = d2;
-                    nearSlot[j] = k;
                 }
+                if (looked == kAvoidanceCandidates) break;
             }
-            if (looked == kAvoidanceCandidates) break;
+            std::size_t nearest = 0;
+            while (nearest < std::size_t(kAvoidanceNeighbours) && nearD[nearest] < Mathf::Infinity) ++nearest;
+            Vector3 push;
+            for (std::size_t c = 0; c < nearest; ++c) {
+                const AvoidSlot& b = slots_[nearSlot[c]];
+                Vector3 rel{b.x - a.x, 0, b.z - a.z};
+                const float contact = a.radius + b.radius;
+                Vector3 w{da.x - b.vx, 0, da.z - b.vz};  // a's motion relative to b
+                float ww = w.sqrMagnitude();
+                float t = ww > 1e-8f ? std::clamp(Vector3::Dot(rel, w) / ww, 0.0f, horizon) : 0.0f;
+                Vector3 gap = w * t - rel;  // from b to a at the closest approach
+                float d = gap.magnitude();
+                if (d >= contact) continue;
+                Vector3 away = d > 1e-4f ? gap / d : Vector3(-w.z, 0, w.x).normalized();
+                if (away.sqrMagnitude() < 0.5f) away = Vector3(-rel.z, 0, rel.x).normalized();
+                float strength = (contact - d) / contact * (1.0f - t / horizon);
+                push += away * (strength * topSpeed);
+            }
+            agent.avoidPush_ = push;
         }
-        std::size_t nearest = 0;
-        while (nearest < std::size_t(kAvoidanceNeighbours) && nearD[nearest] < Mathf::Infinity) ++nearest;
-        Vector3 push;
-        for (std::size_t c = 0; c < nearest; ++c) {
-            const AvoidSlot& b = slots_[nearSlot[c]];
-            Vector3 rel{b.x - a.x, 0, b.z - a.z};
-            float reach = a.radius + b.radius;
-            Vector3 w{da.x - b.vx, 0, da.z - b.vz};  // a's motion relative to b
-            float ww = w.sqrMagnitude();
-            float t = ww > 1e-8f ? std::clamp(Vector3::Dot(rel, w) / ww, 0.0f, horizon) : 0.0f;
-            Vector3 gap = w * t - rel;  // from b to a at the closest approach
-            float d = gap.magnitude();
-            if (d >= reach) continue;
-            Vector3 away = d > 1e-4f ? gap / d : Vector3(-w.z, 0, w.x).normalized();
-            if (away.sqrMagnitude() < 0.5f) away = Vector3(-rel.z, 0, rel.x).normalized();
-            float strength = (reach - d) / reach * (1.0f - t / horizon);
-            push += away * (strength * topSpeed);
-        }
-        agent.avoidPush_ = push;
-        if (push.sqrMagnitude() > 0) agent.desired_ = Vector3::ClampMagnitude(agent.desired_ + push, topSpeed);
+        if (agent.avoidPush_.sqrMagnitude() > 0)
+            agent.desired_ = Vector3::ClampMagnitude(agent.desired_ + agent.avoidPush_, topSpeed);
     }
     ++frame_;
 
