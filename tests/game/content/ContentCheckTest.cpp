@@ -35,9 +35,13 @@ struct HostileContent {
     const char* message;
 };
 
+// Built from both ends at once: wrapping the text again at each level copies it each time, and the suites build
+// this case in every process they start.
 std::string Nested(int depth) {
-    std::string text = R"({"name": "Leaf"})";
-    for (int i = 0; i < depth; ++i) text = R"({"name": "N", "children": [)" + text + "]}";
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+    text += R"({"name": "Leaf"})";
+    for (int i = 0; i < depth; ++i) text += "]}";
     return text;
 }
 
