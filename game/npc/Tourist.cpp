@@ -168,10 +168,12 @@ void Tourist::SpawnMoney() {
 }
 
 void Tourist::Update() {
-    if (!initialized_ || !nmAgent) return;
+    // The agent once: each read of the reference checks that its target still lives.
+    platform::NavAgent* agent = initialized_ ? nmAgent.get() : nullptr;
+    if (!agent) return;
     if (IsWanderAgent) {
-        if (!isAtTarget && nmAgent->enabled() && nmAgent->remainingDistance() < WanderArriveDistance &&
-            !nmAgent->pathPending()) {
+        if (!isAtTarget && agent->enabled() && agent->remainingDistance() < WanderArriveDistance &&
+            !agent->pathPending()) {
             if (currentWayPoint && currentWayPoint->isSouveinerPoint && !isInSouveiner)
                 BuySouveinerItem();
             else if (platform::Random::Range(0, 2) == 1 && !isLookingAround)
@@ -179,15 +181,16 @@ void Tourist::Update() {
             else
                 WanderTourist();
         }
-    } else if (!isAtTarget && nmAgent->enabled() && nmAgent->remainingDistance() < PhotoArriveDistance) {
+    } else if (!isAtTarget && agent->enabled() && agent->remainingDistance() < PhotoArriveDistance) {
         TakePhoto();
     }
-    if (nmAgent->enabled() && nmAgent->hasPath()) {
-        const platform::Vector3 toTarget = nmAgent->steeringTarget() - transform().position();
+    agent = nmAgent.get();  // what was called above may have ended it
+    if (agent && agent->enabled() && agent->hasPath()) {
+        const platform::Vector3 toTarget = agent->steeringTarget() - transform().position();
         const float turn = platform::Vector3::Angle(transform().forward(), toTarget);
         // Sharp turns brake and turn hard; never below the authored acceleration, or a tourist walking straight
         // ahead (angle 0) could not gain speed at all.
-        nmAgent->acceleration = std::max(baseAcceleration_, turn * nmAgent->speed);
+        agent->acceleration = std::max(baseAcceleration_, turn * agent->speed);
     }
 }
 

@@ -8,9 +8,13 @@
 namespace platform {
 
 void Transform::MarkDirty(bool ownTurnOnly) {
+    dirty_ = true;
+    MarkMoved(ownTurnOnly);
+}
+
+void Transform::MarkMoved(bool ownTurnOnly) {
     // Every active descendant's world placement follows this one; the walk goes down wherever a change flag or
     // a tracked transform must still be reached.
-    dirty_ = true;
     hasChanged = true;
     if (tracked_ && !queued_ && gameObject_ && (turnsTracked_ || !ownTurnOnly)) {
         queued_ = true;
@@ -130,7 +134,17 @@ void Transform::SetLocalScale(Vector3 s) {
 
 void Transform::SetPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    MarkDirty();
+    if (dirty_) {
+        MarkDirty();
+        return;
+    }
+    // A clean placement whose translation alone changes stays valid with the new one (its parent is clean too: a
+    // dirty node's descendants are all dirty), so the next read need not rebuild it: a walker moves every frame.
+    world_.m[3][0] = p.x;
+    world_.m[3][1] = p.y;
+    world_.m[3][2] = p.z;
+    inverseValid_ = false;
+    MarkMoved(false);
 }
 
 void Transform::SetRotation(Quaternion q) {

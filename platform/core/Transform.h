@@ -78,6 +78,8 @@ private:
     friend class GameObject;
     friend class Scene;
     void MarkDirty(bool ownTurnOnly = false);
+    // What a change does besides dropping this transform's own placement: flags, the changed list, the children.
+    void MarkMoved(bool ownTurnOnly);
     void MarkInactiveDirty();
     // On activation: a placement that went stale while inactive counts as a change.
     void CatchUpAfterInactive();

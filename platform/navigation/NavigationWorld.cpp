@@ -110,7 +110,6 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
     if (updating_ || deltaTime <= 0) return;
     updating_ = true;
     const std::size_t count = agents_.size();
-    for (std::size_t i = 0; i < count; ++i) agents_[i]->PrepareMove();
 
     // Avoidance: each walking agent looks `avoidancePredictionTime` ahead for the agents it must give way to
     // (those of equal or more important priority on its mesh) and bends its desired velocity away from the
@@ -119,12 +118,17 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
     // its nearest few in reach among the first agents it looks at, so that its cost stays bounded however dense the
     // crowd grows.
     const float horizon = std::max(avoidancePredictionTime, 0.01f);
-    // What avoidance reads of each agent, gathered in one pass (agents lie far apart in memory), then sorted by
-    // cell so that a cell's agents lie side by side.
+    // Agents lie far apart in memory, and a crowd of hundreds does not fit the processor's near caches: each agent
+    // is visited in two sweeps only. The first chooses its desired velocity and gathers what avoidance reads of it
+    // (then sorted by cell, so that a cell's agents lie side by side); avoidance reads and writes only those copies
+    // and arrays by agent; the second sweep applies its bend and moves the agent.
     slots_.clear();
+    lastBend_.resize(count);
+    bend_.assign(count, Bend{});
     float maxRadius = 0, maxDesired = 0, maxVelocity = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const NavAgent& a = *agents_[i];
+        NavAgent& a = *agents_[i];
+        a.PrepareMove();
         if (!a.dataId_) continue;
         const float speed = a.velocity_.magnitude();
         maxRadius = std::max(maxRadius, a.radius);
@@ -133,6 +137,7 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
         slots_.push_back({0, a.position_.x, a.position_.z, a.velocity_.x, a.velocity_.z, speed, a.desired_.x,
                           a.desired_.z, a.radius, a.radius + speed * horizon, a.dataId_, a.avoidancePriority,
                           uint32_t(i), a.CanAvoid()});
+        lastBend_[i] = {a.avoidPush_.x, a.avoidPush_.z, a.avoidFrame_ == frame_ - 1 ? Bend::Looked : Bend::None};
     }
     const float cell = std::max(2 * maxRadius + (maxDesired + maxVelocity) * horizon, 0.5f);
     auto cellOf = [cell](float v) { return static_cast<int32_t>(std::clamp(std::floor(v / cell), -1.0e9f, 1.0e9f)); };
@@ -168,11 +173,10 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
         const Vector3 da{a.dx, 0, a.dz};
         const float topSpeed = da.magnitude();
         if (topSpeed < 1e-4f) continue;
-        NavAgent& agent = *agents_[a.agent];
         // Each walker looks for whom to give way to every other frame and keeps its answer for the frame between:
         // at walking speed a crowd moves a few centimetres in a frame.
-        if (!((a.agent + frame_) & 1) || agent.avoidFrame_ != frame_ - 1) {
-            agent.avoidFrame_ = frame_;
+        Bend& bend = bend_[a.agent];
+        if (!((a.agent + frame_) & 1) || lastBend_[a.agent].state != Bend::Looked) {
             const int32_t cx = cellOf(a.x), cz = cellOf(a.z);
             const float reach = a.radius + topSpeed * horizon;
             // The nearest kAvoidanceNeighbours in reach, nearest first, kept by insertion: once it is full, most
@@ -222,14 +226,25 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
                 float strength = (contact - d) / contact * (1.0f - t / horizon);
                 push += away * (strength * topSpeed);
             }
-            agent.avoidPush_ = push;
+            bend = {push.x, push.z, Bend::Looked};
+        } else {
+            bend = {lastBend_[a.agent].x, lastBend_[a.agent].z, Bend::Kept};
         }
-        if (agent.avoidPush_.sqrMagnitude() > 0)
-            agent.desired_ = Vector3::ClampMagnitude(agent.desired_ + agent.avoidPush_, topSpeed);
+    }
+
+    for (std::size_t i = 0; i < count; ++i) {
+        NavAgent& agent = *agents_[i];
+        const Bend& bend = bend_[i];
+        if (bend.state == Bend::Looked) {
+            agent.avoidFrame_ = frame_;
+            agent.avoidPush_ = {bend.x, 0, bend.z};
+        }
+        if (bend.state != Bend::None && (bend.x != 0 || bend.z != 0))
+            agent.desired_ =
+                Vector3::ClampMagnitude(agent.desired_ + Vector3(bend.x, 0, bend.z), agent.desired_.magnitude());
+        agent.Integrate(deltaTime);
     }
     ++frame_;
-
-    for (std::size_t i = 0; i < count; ++i) agents_[i]->Integrate(deltaTime);
     updating_ = false;
 }
 

@@ -27,6 +27,30 @@ TEST(TransformTest, WorldFollowsParentRotationAndScale) {
     ExpectNear(child.transform().InverseTransformPoint({12, 0, 0}), {0, 0, 0});
 }
 
+// A placement already read keeps its matrix when only its position is set again: the translation, the inverse and
+// the children must all follow, under a parent that turns and scales.
+TEST(TransformTest, MovingAPlacementAlreadyReadKeepsItsTurnAndScale) {
+    EngineContext ctx;
+    auto& parent = GameObject::Create("P");
+    auto& walker = GameObject::Create("W", &parent.transform());
+    auto& part = GameObject::Create("Part", &walker.transform());
+    parent.transform().SetPositionAndRotation({3, 0, 0}, Quaternion::Euler(0, 90, 0));
+    parent.transform().SetLocalScale({2, 2, 2});
+    walker.transform().SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    part.transform().SetLocalPosition({0, 0, 1});
+    ExpectNear(part.transform().position(), part.transform().position());  // everything read: all clean
+    ExpectNear(walker.transform().InverseTransformPoint({0, 0, 0}),
+               walker.transform().InverseTransformPoint({0, 0, 0}));
+    for (const Vector3 to : {Vector3{5, 1, 2}, Vector3{-4, 0, 7}}) {
+        walker.transform().SetPosition(to);
+        ExpectNear(walker.transform().position(), to);
+        ExpectNear(walker.transform().localPosition(), parent.transform().InverseTransformPoint(to));
+        ExpectNear(walker.transform().forward(), {0, 0, -1});  // turned twice by 90 degrees
+        ExpectNear(part.transform().position(), to + Vector3{0, 0, -2});
+        ExpectNear(walker.transform().InverseTransformPoint(to + Vector3{0, 0, -2}), {0, 0, 1});
+    }
+}
+
 TEST(TransformTest, ReparentKeepsWorldPlacementUnlessAsked) {
     EngineContext ctx;
     auto& a = GameObject::Create("A");
