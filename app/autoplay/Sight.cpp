@@ -44,7 +44,13 @@ void AppendPath(const platform::Transform& t, std::string& out) {
 void WorldBox(const platform::Renderer& r, platform::Vector3& lo, platform::Vector3& hi) {
     static std::unordered_map<const platform::Mesh*, std::pair<platform::Vector3, platform::Vector3>> boxes;
     const platform::Mesh& mesh = r.sharedMesh();
-    auto it = boxes.find(&mesh);
+    // Most drawn meshes in a row are the same one (a dig site's cubes): look the table up only on a change.
+    static const platform::Mesh* last = nullptr;
+    static decltype(boxes)::iterator it;
+    if (&mesh != last) {
+        it = boxes.find(&mesh);
+        last = &mesh;
+    }
     if (it == boxes.end()) {
         std::pair<platform::Vector3, platform::Vector3> box;
         mesh.GetBounds(box.first, box.second);
@@ -63,23 +69,25 @@ void WorldBox(const platform::Renderer& r, platform::Vector3& lo, platform::Vect
 }  // namespace
 
 // Paths are built once per object and kept while its name and parent stay: most of the world stands still.
-const std::string& Sight::PathOf(const platform::Transform& t) {
+const std::string& Sight::PathOf(const platform::Transform& t) { return Entry(t).path; }
+
+Sight::Named& Sight::Entry(const platform::Transform& t) {
     const platform::GameObject& go = t.gameObject();
     Named& e = paths_[go.GetInstanceID()];
-    if (e.look == looks_) return e.path;
+    if (e.look == looks_) return e;
     const platform::Transform* parent = t.parent();
-    const std::string* above = parent ? &PathOf(*parent) : nullptr;
-    const uint64_t aboveVersion = parent ? paths_[parent->gameObject().GetInstanceID()].version : 0;
+    const Named* above = parent ? &Entry(*parent) : nullptr;  // the table only grows here: `e` stays valid
+    const uint64_t aboveVersion = above ? above->version : 0;
     const int parentId = parent ? parent->gameObject().GetInstanceID() : 0;
     if (e.version == 0 || e.parent != parentId || e.aboveVersion != aboveVersion || e.name != go.name()) {
         e.parent = parentId;
         e.aboveVersion = aboveVersion;
         e.name = go.name();
-        e.path = above ? *above + '/' + go.name() : go.name();
+        e.path = above ? above->path + '/' + go.name() : go.name();
         e.version = ++versions_;
     }
     e.look = looks_;
-    return e.path;
+    return e;
 }
 
 std::string_view SeenWidget::name() const { return LastName(path); }

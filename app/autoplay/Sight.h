@@ -74,6 +74,7 @@ private:
         int64_t look = -1;
         std::string name, path;
     };
+    Named& Entry(const platform::Transform& t);
     std::unordered_map<int, Named> paths_;  // by object instance
     int64_t looks_ = 0;
     uint64_t versions_ = 0;

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <cassert>
 #include <chrono>
 
@@ -43,11 +44,16 @@ EngineContext::~EngineContext() {
     (void)scene_.release();
     routines_.reset();
     while (!owned_.empty()) {
-        modules_.erase(owned_.back().first);
+        modules_[owned_.back().first] = nullptr;
         owned_.pop_back();
     }
     g_current = previous_;
     Random::SetGenerator(previous_ ? &previous_->random_ : nullptr);
+}
+
+std::size_t EngineContext::NextModuleSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1);
 }
 
 EngineContext& EngineContext::Current() {

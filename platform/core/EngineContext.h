@@ -72,23 +72,25 @@ public:
     }
     template <class T>
     T* Find() {
-        auto it = modules_.find(std::type_index(typeid(T)));
-        return it == modules_.end() ? nullptr : static_cast<T*>(it->second);
+        const std::size_t slot = ModuleSlot<T>();
+        return slot < modules_.size() ? static_cast<T*>(modules_[slot]) : nullptr;
     }
     template <class T>
     T& Set(std::unique_ptr<T> module) {
         T* raw = module.get();
         Remove<T>();
-        modules_[std::type_index(typeid(T))] = raw;
-        owned_.push_back({std::type_index(typeid(T)), std::shared_ptr<void>(std::move(module))});
+        const std::size_t slot = ModuleSlot<T>();
+        if (slot >= modules_.size()) modules_.resize(slot + 1, nullptr);
+        modules_[slot] = raw;
+        owned_.push_back({slot, std::shared_ptr<void>(std::move(module))});
         return *raw;
     }
     template <class T>
     void Remove() {
-        auto key = std::type_index(typeid(T));
-        modules_.erase(key);
+        const std::size_t slot = ModuleSlot<T>();
+        if (slot < modules_.size()) modules_[slot] = nullptr;
         for (auto it = owned_.begin(); it != owned_.end(); ++it)
-            if (it->first == key) {
+            if (it->first == slot) {
                 owned_.erase(it);
                 break;
             }
@@ -121,8 +123,16 @@ private:
     RandomGenerator random_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<RoutineScheduler> routines_;
-    std::unordered_map<std::type_index, void*> modules_;
-    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> owned_;
+    // Modules by a number each module type draws once per process: looking one up (the many `Current()` calls of
+    // a frame) is an index, not a hash of its type.
+    static std::size_t NextModuleSlot();
+    template <class T>
+    static std::size_t ModuleSlot() {
+        static const std::size_t slot = NextModuleSlot();
+        return slot;
+    }
+    std::vector<void*> modules_;
+    std::vector<std::pair<std::size_t, std::shared_ptr<void>>> owned_;
     struct Hook {
         int id;
         // Shared so that a hook that adds hooks to its own phase (and so grows the list) keeps running safely.
