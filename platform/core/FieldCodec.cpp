@@ -100,15 +100,6 @@ nlohmann::json FieldCodec<std::vector<bool>>::Write(const std::vector<bool>& v, 
     return a;
 }
 
-std::string FieldReader::PathText() const {
-    std::string s;
-    for (const auto& p : path_) {
-        if (!s.empty() && p[0] != '[') s += '.';
-        s += p;
-    }
-    return s;
-}
-
 void FieldReader::DeferObjectRef(const std::string& path, std::function<bool(GameObject*)>) {
     Error("object references are not supported here ('" + path + "')");
 }

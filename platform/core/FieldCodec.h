@@ -39,14 +39,24 @@ public:
     // An asset by instance id (clones of objects whose references point at assets made in code).
     virtual Object* FindAssetInstance(int instanceId);
 
-    void Push(std::string segment) { path_.push_back(std::move(segment)); }
-    void Pop() { path_.pop_back(); }
-    std::string PathText() const;
+    // The path is kept as the text it reads as, with where each segment began: every field read pushes one, and
+    // the text is wanted only for a problem or a deferred reference.
+    void Push(std::string_view segment) {
+        marks_.push_back(path_.size());
+        if (!path_.empty() && (segment.empty() || segment[0] != '[')) path_ += '.';
+        path_ += segment;
+    }
+    void Pop() {
+        path_.resize(marks_.back());
+        marks_.pop_back();
+    }
+    const std::string& PathText() const { return path_; }
 
     std::vector<std::string> errors;
 
 private:
-    std::vector<std::string> path_;
+    std::string path_;
+    std::vector<std::size_t> marks_;
 };
 
 // Writes references: by default objects and assets by instance id (what cloning needs); see DescribeObject.
@@ -59,7 +69,7 @@ public:
 
 struct PathScope {
     FieldReader& r;
-    PathScope(FieldReader& reader, std::string segment) : r(reader) { r.Push(std::move(segment)); }
+    PathScope(FieldReader& reader, std::string_view segment) : r(reader) { r.Push(segment); }
     ~PathScope() { r.Pop(); }
 };
 

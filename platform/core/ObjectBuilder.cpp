@@ -160,11 +160,9 @@ void ObjectBuilder::ApplyOverrides(GameObject& go, const nlohmann::json& desc, b
                 continue;
             }
             for (std::size_t i = 0; i < v.size(); ++i) {
-                PathScope comp(*this, "[" + std::to_string(i) + "]" +
-                                          (v[i].is_object() && v[i].contains("type") && v[i]["type"].is_string()
-                                               ? "(" + v[i]["type"].get<std::string>() + ")"
-                                               : ""));
-                ReadComponent(go, v[i], fromPrefab);
+                const std::string* type = TypeOf(v[i]);
+                PathScope comp(*this, "[" + std::to_string(i) + "]" + (type ? "(" + *type + ")" : ""));
+                ReadComponent(go, v[i], type, fromPrefab);
             }
         } else if (key == "children" || key == "prefab" || key == "comment" || key == "edits" || key == "path") {
             // handled by BuildObject / documentation only
@@ -174,12 +172,19 @@ void ObjectBuilder::ApplyOverrides(GameObject& go, const nlohmann::json& desc, b
     }
 }
 
-void ObjectBuilder::ReadComponent(GameObject& go, const nlohmann::json& comp, bool allowOverride) {
-    if (!comp.is_object() || !comp.contains("type") || !comp["type"].is_string()) {
+const std::string* ObjectBuilder::TypeOf(const nlohmann::json& comp) {
+    if (!comp.is_object()) return nullptr;
+    const auto it = comp.find("type");
+    return it != comp.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+}
+
+void ObjectBuilder::ReadComponent(GameObject& go, const nlohmann::json& comp, const std::string* type,
+                                  bool allowOverride) {
+    if (!type) {
         Error("a component needs a \"type\"");
         return;
     }
-    std::string typeName = comp["type"].get<std::string>();
+    const std::string& typeName = *type;
     const TypeInfo* info = TypeRegistry::Find(typeName);
     if (!info || info->kind != TypeKind::Component) {
         Error("unknown component type '" + typeName + "'");

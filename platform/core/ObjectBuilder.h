@@ -52,7 +52,9 @@ private:
     GameObject* BuildObject(const nlohmann::json& desc, Transform* parent, int depth);
     void ApplyOverrides(GameObject& go, const nlohmann::json& desc, bool fromPrefab);
     void BuildChildren(GameObject& go, const nlohmann::json& desc, int depth);
-    void ReadComponent(GameObject& go, const nlohmann::json& comp, bool allowOverride);
+    // A component description's "type" when it is text (null otherwise).
+    static const std::string* TypeOf(const nlohmann::json& comp);
+    void ReadComponent(GameObject& go, const nlohmann::json& comp, const std::string* type, bool allowOverride);
     GameObject* ResolvePath(const std::string& path, GameObject* root, bool sceneLevel);
 
     struct Fixup {

@@ -12,6 +12,13 @@ struct Registry {
     std::unordered_map<std::type_index, TypeInfo*> byType;
     std::multimap<std::string, TypeInfo*, std::less<>> byShortName;
     std::map<std::string, TypeInfo*, std::less<>> byFullName;
+    // What Find answers for each name, full or short, worked out at registration: content names a type for every
+    // component it builds. An ambiguous short name answers null.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName;
 };
 // Registration happens during static initialisation, before any engine context exists.
 Registry& R() {
@@ -33,16 +40,16 @@ bool TypeRegistry::Register(TypeInfo info) {
     r.byType[p->type] = p;
     r.byShortName.emplace(p->name, p);
     r.byFullName[p->fullName] = p;
+    // A full name wins over a short one; a short name stands for its type while it is the only one so named.
+    r.byName[p->fullName] = p;
+    if (!r.byFullName.contains(p->name)) r.byName[p->name] = r.byShortName.count(p->name) == 1 ? p : nullptr;
     return true;
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) {
-    Registry& r = R();
-    if (auto it = r.byFullName.find(name); it != r.byFullName.end()) return it->second;
-    auto [lo, hi] = r.byShortName.equal_range(name);
-    if (lo == hi) return nullptr;
-    if (std::next(lo) != hi) return nullptr;  // ambiguous: content must use the full name
-    return lo->second;
+    const Registry& r = R();
+    const auto it = r.byName.find(name);  // ambiguous short names answer null: content must use the full name
+    return it == r.byName.end() ? nullptr : it->second;
 }
 
 const TypeInfo* TypeRegistry::Find(std::type_index type) {
