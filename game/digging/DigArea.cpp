@@ -97,9 +97,8 @@ void DigArea::GenerateCubes() {
             const float x = -s * static_cast<float>(X) / 2 + s * static_cast<float>(i);
             for (int j = 0; j <= Z; ++j) {
                 const float z = -s * static_cast<float>(Z) / 2 + s * static_cast<float>(j);
-                platform::GameObject& go = platform::Instantiate(*CubeTemplate, &holder.transform());
-                go.transform().SetLocalPosition({x, 0, z});
-                go.transform().SetLocalScale({s, s, s});
+                platform::GameObject& go =
+                    platform::Instantiate(*CubeTemplate, &holder.transform(), {{x, 0, z}, {s, s, s}});
                 auto* cube = go.GetComponent<DigableCube>();
                 if (!cube) {
                     // Every copy would be the same: say it once and build no grid.

@@ -74,7 +74,7 @@ nlohmann::json Describe(const GameObject& go, CloneWriter& w) {
 }
 
 GameObject& BuildDescription(const nlohmann::json& desc, const std::string& file, Transform* parent,
-                             std::vector<Object*> assets) {
+                             std::vector<Object*> assets, const LocalPlacement* placement = nullptr) {
     Scene& scene = EngineContext::Current().scene();
     ContentDatabase* db = EngineContext::Current().Find<ContentDatabase>();
     ObjectBuilder builder(file, db);
@@ -85,6 +85,12 @@ GameObject& BuildDescription(const nlohmann::json& desc, const std::string& file
     builder.ResolveReferences();
     for (const auto& e : builder.errors) Debug::LogError("Instantiate: " + e);
     if (!go) go = &scene.CreateObject("GameObject", parent);
+    if (placement) {
+        // Before anything wakes: colliders join the physics world where the copy stands, not where the prefab did.
+        go->transform().SetLocalPosition(placement->position);
+        if (placement->rotation) go->transform().SetLocalRotation(*placement->rotation);
+        go->transform().SetLocalScale(placement->scale);
+    }
     scene.EndBuild();
     return *go;
 }
@@ -98,6 +104,10 @@ nlohmann::json DescribeObject(const GameObject& root) {
 
 GameObject& Instantiate(const Prefab& prefab, Transform* parent) {
     return BuildDescription(prefab.description, prefab.file, parent, {});
+}
+
+GameObject& Instantiate(const Prefab& prefab, Transform* parent, const LocalPlacement& placement) {
+    return BuildDescription(prefab.description, prefab.file, parent, {}, &placement);
 }
 
 GameObject& Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, Transform* parent) {

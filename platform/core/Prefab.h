@@ -2,6 +2,7 @@
 // Prefabs (object templates authored in content/prefabs/*.json) and Instantiate, which builds a template or
 // clones a live object. References inside the template point into the new copy; references to objects outside it
 // keep pointing where they did.
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,14 @@ public:
 // objects wake after all their references are resolved.
 GameObject& Instantiate(const Prefab& prefab, Transform* parent = nullptr);
 GameObject& Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+// A copy placed relative to `parent` before any of its components wake (so they start where it stands); without
+// a rotation it keeps the prefab's.
+struct LocalPlacement {
+    Vector3 position;
+    Vector3 scale{1, 1, 1};
+    std::optional<Quaternion> rotation;
+};
+GameObject& Instantiate(const Prefab& prefab, Transform* parent, const LocalPlacement& placement);
 // Clones a live object and its children (components with registered field tables are copied field by field).
 GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
 GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
