@@ -38,7 +38,7 @@ using platform::Vector3;
 
 namespace {
 
-constexpr int kSpeedLevel = 15;  // walking speed 12 m/s, for the tests that start on a later step
+constexpr int kQuickWalkLevel = 15;  // walking speed 12 m/s, for the tests that start on a later step
 
 const char* BuildingPath(TownType type) {
     switch (type) {
@@ -288,7 +288,7 @@ TEST_F(TutorialPlaythroughTest, EachTownWalkthroughLocksTheScreenAndOpensTheNext
                      "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[false,false,false,false,true]}");
     for (int holder : {0, 1, 2, 100, 101, 102, 103}) Prefs::SetInt("unlockBuildingKey" + std::to_string(holder), 1);
     for (int site : {0, 1, 2}) Prefs::SetInt("digAreaCompletedKey" + std::to_string(site), 1);
-    Prefs::SetInt("levelKeyWalking Speed", kSpeedLevel);
+    Prefs::SetInt("levelKeyWalking Speed", kQuickWalkLevel);
     DataManager::SetCurrency(3000);
     DataManager::SetArtifactAmount(9);
     LoadAndPlay();
@@ -333,7 +333,7 @@ TEST_F(TutorialPlaythroughTest, ARestartInTheMiddleOfAStepResumesThatStep) {
     for (const MidStep& c : cases) {
         SCOPED_TRACE(TutorialManager::StepName(c.step));
         Prefs::DeleteAll();
-        Prefs::SetInt("levelKeyWalking Speed", kSpeedLevel);
+        Prefs::SetInt("levelKeyWalking Speed", kQuickWalkLevel);
         Prefs::SetInt("levelKeyArtifact Income", 1);
         DataManager::SetCurrency(5000);
         DataManager::SetArtifactAmount(6);
