@@ -31,14 +31,6 @@ bool EndsWithPath(std::string_view path, std::string_view suffix) {
     return path.size() == suffix.size() || path[path.size() - suffix.size() - 1] == '/';
 }
 
-void AppendPath(const platform::Transform& t, std::string& out) {
-    if (const platform::Transform* p = t.parent()) {
-        AppendPath(*p, out);
-        out += '/';
-    }
-    out += t.gameObject().name();
-}
-
 // The world box of a drawn mesh: its vertices' box (kept per mesh, the meshes do not change) through the
 // object's transform, as a centre and the absolute sum of the turned half sizes.
 void WorldBox(const platform::Renderer& r, platform::Vector3& lo, platform::Vector3& hi) {
