@@ -1,6 +1,7 @@
 #include "game/npc/Tourist.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/digging/DigAreaInfo.h"
 #include "game/foundation/ContentBounds.h"
@@ -187,11 +188,24 @@ void Tourist::Update() {
     agent = nmAgent.get();  // what was called above may have ended it
     if (agent && agent->enabled() && agent->hasPath()) {
         const platform::Vector3 toTarget = agent->steeringTarget() - transform().position();
-        const float turn = platform::Vector3::Angle(transform().forward(), toTarget);
-        // Sharp turns brake and turn hard; never below the authored acceleration, or a tourist walking straight
-        // ahead (angle 0) could not gain speed at all.
-        agent->acceleration = std::max(baseAcceleration_, turn * agent->speed);
+        agent->acceleration = TurnAcceleration(transform().forward(), toTarget, agent->speed);
     }
+}
+
+float Tourist::TurnAcceleration(platform::Vector3 facing, platform::Vector3 toTarget, float speed) {
+    // Never below the authored acceleration, or a tourist walking straight ahead (angle 0) could not gain speed.
+    // Most frames a tourist walks almost straight on, where the turn is plainly too small to count: that is told
+    // from the cosine alone (with a margin far above rounding), without the arc cosine.
+    const float denom = std::sqrt(facing.sqrMagnitude() * toTarget.sqrMagnitude());
+    if (baseAcceleration_ > 0 && speed > 0 && denom >= 1e-15f) {
+        if (speed != turnSpeed_) {
+            turnSpeed_ = speed;
+            const double limit = double(baseAcceleration_) / speed;  // degrees
+            straightCos_ = limit < 180 ? std::cos(limit * (3.14159265358979323846 / 180)) + 1e-6 : 2;
+        }
+        if (double(platform::Vector3::Dot(facing, toTarget) / denom) > straightCos_) return baseAcceleration_;
+    }
+    return std::max(baseAcceleration_, platform::Vector3::Angle(facing, toTarget) * speed);
 }
 
 }  // namespace dunmere

@@ -36,10 +36,22 @@ public:
     static constexpr const char* LookAroundTrigger = "LookAround";
     static constexpr const char* PhotoShootTrigger = "PhotoShoot";
 
+    // What every frame's Update reads comes first, beside the behaviour's own flags: hundreds of tourists do not
+    // stay in the processor's near caches from one frame to the next.
     bool IsWanderAgent = false;
     bool isLookingAround = false;
     bool isInSouveiner = false;
     bool isAtTarget = false;
+
+private:
+    bool initialized_ = false;
+    float baseAcceleration_ = 0;
+    // The cosine of the turn below which a turn adds nothing to the authored acceleration, for `turnSpeed_`.
+    double straightCos_ = 2;
+    float turnSpeed_ = -1;
+
+public:
+    platform::Ref<platform::NavAgent> nmAgent;
     int mapIndex = 0;
     int coinAmount = 6;  // initial size of the coin pool
     platform::Ref<platform::Animator> touristAnim;
@@ -47,7 +59,6 @@ public:
     platform::Ref<DigAreaInfo> digAreaInfo;
     platform::Ref<WayPoint> currentWayPoint;
     platform::Ref<WayPoint> previousWayPoint;
-    platform::Ref<platform::NavAgent> nmAgent;
     std::unique_ptr<ObjectPool> objectPool;
     platform::Ref<platform::RoutineState> buyingRoutine;
 
@@ -75,9 +86,8 @@ private:
     platform::Routine BuyingRoutine();
     void Trigger(const char* name);
     void EnsurePool();
-
-    bool initialized_ = false;
-    float baseAcceleration_ = 0;
+    // The acceleration for a turn from `facing` to `toTarget` at `speed`: sharp turns brake and turn hard.
+    float TurnAcceleration(platform::Vector3 facing, platform::Vector3 toTarget, float speed);
 };
 
 }  // namespace dunmere

@@ -63,10 +63,6 @@ public:
     // Kept until this transform or an ancestor moves: children placed in world space read it every time.
     const Matrix4x4& worldToLocalMatrix() const;
 
-    // Set on every change of this transform or an ancestor; whoever reads it resets it. After a reset, moves set
-    // it again once this transform's placement has been read (a subtree nobody read since its last change is
-    // not walked again).
-    bool hasChanged = true;
     // Transforms with change tracking are queued on the scene's changed list when they (or an ancestor) move,
     // so that modules (physics) refresh only what moved.
     void SetChangeTracking(bool enabled);
@@ -86,23 +82,33 @@ private:
     void AddTrackedAbove(int delta);  // to every ancestor's count of tracked transforms below it
     void Recompute() const;
 
-    Vector3 localPosition_;
-    Quaternion localRotation_;
-    Vector3 localScale_{1, 1, 1};
-    Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    bool tracked_ = false;
-    bool queued_ = false;
-    bool turnsTracked_ = true;
     int trackedBelow_ = 0;  // tracked transforms in this subtree, this one included
     int changedSlot_ = -1;  // index in the scene's changed list while queued
+    Quaternion localRotation_;
+    Vector3 localScale_{1, 1, 1};
+    // What reading the world position and rotation and moving the transform touch lies side by side, from the
+    // world matrix's translation on (a walking crowd's transforms do not stay in the near caches).
+    mutable Matrix4x4 world_;
+    mutable Quaternion worldRotation_;
     mutable bool dirty_ = true;
     // Every child is marked already (dirty, changed, nothing tracked below it), so a move need not visit them: a
     // walking character's parts lie far apart in memory. Cleared when a child is read, added or tracked.
     mutable bool childrenStale_ = false;
     mutable bool inverseValid_ = false;
-    mutable Matrix4x4 world_;
-    mutable Quaternion worldRotation_;
+    bool tracked_ = false;
+    bool queued_ = false;
+    bool turnsTracked_ = true;
+
+public:
+    // Set on every change of this transform or an ancestor; whoever reads it resets it. After a reset, moves set
+    // it again once this transform's placement has been read (a subtree nobody read since its last change is
+    // not walked again).
+    bool hasChanged = true;
+
+private:
+    Vector3 localPosition_;
+    Transform* parent_ = nullptr;
     mutable Matrix4x4 inverse_;  // last: read far less often than the rest
 };
 

@@ -57,6 +57,9 @@ struct NavAgent::State {
     float cornerFromX = 0, cornerFromZ = 0;  // where the agent stood when they were looked up
     float corners[3 * kCornersKept];
     unsigned char flags[kCornersKept];
+    // The length of the path beyond the last of these corners, -1 until it is first asked for: it stands while they
+    // do, so the remaining distance reads the far corners once per lookup instead of every frame.
+    float cornersRest = -1;
     // The path's corners as far as kCornersFar, each with the length of the path from it to the end. Steering
     // passes them one by one, so the near corners' last one is found among them and the rest of the length is
     // read off; when it is not there (the path was re-planned or bent), they are looked up again.
@@ -73,6 +76,7 @@ int NavAgent::Corners() const {
         if (!data) return 0;
         dtPolyRef polys[kCornersKept];
         s.cornerCount = s.corridor.findCorners(s.corners, s.flags, polys, kCornersKept, data->query(), &s.filter);
+        s.cornersRest = -1;
         s.cornerAge = 0;
         s.cornerFromX = position_.x;
         s.cornerFromZ = position_.z;
@@ -324,19 +328,22 @@ float NavAgent::ComputeRemaining() const {
     }
     if (n > 0 && (s.flags[n - 1] & DT_STRAIGHTPATH_END)) return total;
     if (n == 0) return total + Vector3::Distance(at, FromArray(s.corridor.getTarget()));
-    // The rest of the path beyond the near corners, from the corners of the whole path.
-    auto rest = [&]() -> float {
-        for (int i = 0; i < s.farCount; ++i)
-            if ((FromArray(s.far + 3 * i) - at).sqrMagnitude() < 1e-6f) return s.farRest[i];
-        return -1;
-    };
-    float beyond = rest();
-    if (beyond < 0) {
-        LookUpFarCorners(*data);
-        beyond = rest();
+    if (s.cornersRest < 0) {
+        // The rest of the path beyond the near corners, from the corners of the whole path.
+        auto rest = [&]() -> float {
+            for (int i = 0; i < s.farCount; ++i)
+                if ((FromArray(s.far + 3 * i) - at).sqrMagnitude() < 1e-6f) return s.farRest[i];
+            return -1;
+        };
+        float beyond = rest();
+        if (beyond < 0) {
+            LookUpFarCorners(*data);
+            beyond = rest();
+        }
+        // Not among the corners looked up either (a path of more corners than that): straight on to the end.
+        s.cornersRest = beyond >= 0 ? beyond : Vector3::Distance(at, FromArray(s.corridor.getTarget()));
     }
-    // Not among the corners looked up either (a path of more corners than that): straight on to the end.
-    return total + (beyond >= 0 ? beyond : Vector3::Distance(at, FromArray(s.corridor.getTarget())));
+    return total + s.cornersRest;
 }
 
 bool NavAgent::CanAvoid() const {

@@ -214,6 +214,19 @@ TEST_F(NavAgentTest, RemainingDistanceAlongAWindingPathFollowsTheWalkAndNewEnds)
     EXPECT_NEAR(agent.remainingDistance(), afresh({10, 0, 12}), 0.1f);
     ctx.RunFrames(30);
     EXPECT_NEAR(agent.remainingDistance(), afresh({10, 0, 12}), 0.1f);
+
+    // The length beyond the next corners is kept while they stand: every frame of the walk, a nudge and an end
+    // that slides a little (the same corners, a longer last leg) show in it at once.
+    for (int frame = 0; frame < 20; ++frame) {
+        ctx.RunFrame();
+        ASSERT_NEAR(agent.remainingDistance(), afresh({10, 0, 12}), 0.1f) << "frame " << frame;
+    }
+    agent.Move({0, 0, 0.5f});
+    EXPECT_NEAR(agent.remainingDistance(), afresh({10, 0, 12}), 0.1f);
+    ASSERT_TRUE(agent.SetDestination({10, 0, 13.5f}));
+    EXPECT_NEAR(agent.remainingDistance(), afresh({10, 0, 13.5f}), 0.1f);
+    ctx.RunFrame();
+    EXPECT_NEAR(agent.remainingDistance(), afresh({10, 0, 13.5f}), 0.1f);
 }
 
 // An agent keeps its corners while it walks at the next one; a walk pushed off that line (by velocity here, as
