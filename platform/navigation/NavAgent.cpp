@@ -48,8 +48,6 @@ struct NavAgent::State {
     dtQueryFilter filter;
     dtPathCorridor corridor;
     dtPolyRef poly = 0;
-    // The context's world while the agent is enabled, so that each frame's many queries skip the context lookup.
-    NavigationWorld* world = nullptr;
     // The path's next corners, found once after each change of the corridor and shared by steering, the move,
     // the remaining distance and the steering target (they asked Detour two or three times a frame before).
     int cornerCount = -1;                    // -1: not looked up since the corridor last changed
@@ -84,7 +82,10 @@ int NavAgent::Corners() const {
     return s.cornerCount;
 }
 
-void NavAgent::CorridorChanged() { state_->cornerCount = -1; }
+void NavAgent::CorridorChanged() {
+    state_->cornerCount = -1;
+    steerValid_ = false;
+}
 
 bool NavAgent::StillHeadingAtCorner() {
     State& s = *state_;
@@ -102,6 +103,7 @@ bool NavAgent::StillHeadingAtCorner() {
 
 void NavAgent::PathChanged() {
     state_->cornerCount = -1;
+    steerValid_ = false;
     state_->farCount = -1;
 }
 
@@ -121,7 +123,7 @@ void NavAgent::LookUpFarCorners(NavData& data) const {
     s.farCount = n;
 }
 
-NavigationWorld& NavAgent::Nav() const { return state_->world ? *state_->world : World(); }
+NavigationWorld& NavAgent::Nav() const { return world_ ? *world_ : World(); }
 
 NavAgent::NavAgent() : state_(std::make_unique<State>()) {}
 
@@ -132,7 +134,7 @@ NavAgent::~NavAgent() {
 
 void NavAgent::OnEnable() {
     NavigationWorld& world = World();
-    state_->world = &world;
+    world_ = &world;
     world.AddAgent(*this);
     seenVersion_ = world.version();
     hasPath_ = false;
@@ -143,7 +145,7 @@ void NavAgent::OnEnable() {
 
 void NavAgent::OnDisable() {
     if (auto* world = EngineContext::Current().Find<NavigationWorld>()) world->RemoveAgent(*this);
-    state_->world = nullptr;
+    world_ = nullptr;
     dataId_ = 0;
     state_->poly = 0;
     hasPath_ = false;
@@ -181,7 +183,7 @@ void NavAgent::Place(Vector3 meshPoint, uint64_t poly) {
     float p[3] = {meshPoint.x, meshPoint.y, meshPoint.z};
     state_->corridor.reset(state_->poly, p);
     PathChanged();
-    remainingValid_ = false;
+    remainingValid_ = steerValid_ = false;
 }
 
 bool NavAgent::Bind(Vector3 near, bool logFailure) {
@@ -223,7 +225,7 @@ bool NavAgent::Plan(Vector3 target) {
     float nearest[3];
     if (!data->FindNearest(t, half, s.filter, endRef, nearest)) return false;
     Vector3 end = FromArray(nearest);
-    remainingValid_ = false;
+    remainingValid_ = steerValid_ = false;
     PathChanged();
 
     // Followers re-target every frame: a small move of the destination slides the end of the current path
@@ -254,7 +256,7 @@ bool NavAgent::Plan(Vector3 target) {
 
 void NavAgent::ResetPath() {
     hasPath_ = false;
-    remainingValid_ = false;
+    remainingValid_ = steerValid_ = false;
     if (state_->poly) Place(position_, state_->poly);
 }
 
@@ -290,7 +292,7 @@ void NavAgent::Move(Vector3 offset) {
         SlideAlongSurface(*data, position_ + offset);
     }
     CorridorChanged();
-    remainingValid_ = false;
+    remainingValid_ = steerValid_ = false;
     WriteTransform(0.0f);
 }
 
@@ -300,18 +302,41 @@ void NavAgent::SetVelocity(Vector3 v) {
 }
 
 Vector3 NavAgent::steeringTarget() const {
-    if (!hasPath_ || !Nav().FindData(dataId_)) return position_;
+    if (!hasPath_) return position_;
+    routeAsked_ = true;
+    if (steerValid_ && seenVersion_ == Nav().version()) return steer_;
+    steerValid_ = false;
+    if (!Nav().FindData(dataId_)) return position_;
     if (Corners() == 0) return FromArray(state_->corridor.getTarget());
     return FromArray(state_->corners);
 }
 
 float NavAgent::remainingDistance() const {
     if (!hasPath_) return 0.0f;
+    routeAsked_ = true;
+    if (remainingValid_ && remainingKept_ && seenVersion_ != Nav().version()) remainingValid_ = false;
     if (!remainingValid_) {
         remaining_ = ComputeRemaining();
         remainingValid_ = true;
+        remainingKept_ = false;
     }
     return remaining_;
+}
+
+void NavAgent::KeepRoute() {
+    // Only for an agent whose route was asked for since its last step, and only from corners that stand: looking
+    // them up here would do work that nothing may need. What is kept is what asking next frame would find (the
+    // agent, its corners and its path stay as they are until then; whatever changes them drops what is kept).
+    const bool asked = routeAsked_;
+    routeAsked_ = false;
+    if (!asked || !hasPath_ || state_->cornerCount < 0) return;
+    NavData* data = Nav().FindData(dataId_);
+    if (!data) return;
+    remaining_ = ComputeRemaining();
+    remainingValid_ = true;
+    remainingKept_ = true;
+    steer_ = state_->cornerCount == 0 ? FromArray(state_->corridor.getTarget()) : FromArray(state_->corners);
+    steerValid_ = true;
 }
 
 float NavAgent::ComputeRemaining() const {
@@ -451,8 +476,9 @@ void NavAgent::Integrate(float deltaTime) {
         velocity_ = Vector3::zero();
     }
     if (hasPath_ && (arrived || step.sqrMagnitude() > 0) && (arrived || !StillHeadingAtCorner())) CorridorChanged();
-    remainingValid_ = false;
+    remainingValid_ = steerValid_ = false;
     velocitySet_ = false;
+    KeepRoute();
     WriteTransform(deltaTime);
 }
 

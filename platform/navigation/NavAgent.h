@@ -108,21 +108,33 @@ private:
     void LookUpFarCorners(NavData& data) const;
     NavigationWorld& Nav() const;
 
+    // At the end of a step: a walker's remaining distance and steering target, while its
+    // corners stand, so that code asking for them next frame need not reach the path's state.
+    void KeepRoute();
+
+    // What code that walks an agent reads every frame comes first: a crowd's agents do not stay in the near caches.
+    NavigationWorld* world_ = nullptr;  // the context's world while the agent is enabled
+    mutable float remaining_ = 0.0f;
+    mutable Vector3 steer_;  // the steering target, while steerValid_
+    mutable bool remainingValid_ = false;
+    mutable bool steerValid_ = false;
+    // The remaining distance was set by KeepRoute (as the steering target always is): it holds only while no mesh
+    // came or went since.
+    mutable bool remainingKept_ = false;
+    mutable bool routeAsked_ = false;  // since the last step
+    bool hasPath_ = false;
+    bool isStopped_ = false;
+    bool velocitySet_ = false;
+    int seenVersion_ = -1;  // navigation world version at the last check
+    int dataId_ = 0;        // the mesh the agent stands on, 0 when none
     std::unique_ptr<State> state_;
     Vector3 position_;  // on the mesh
     Vector3 velocity_;
     Vector3 desired_;
-    Vector3 destination_;
     Vector3 lastWritten_;      // the object's position as the agent last set it; anything else is a teleport
     Vector3 avoidPush_;        // the bend avoidance gave its desired velocity when it last looked
     int64_t avoidFrame_ = -2;  // the navigation world's avoidance pass that last looked
-    int dataId_ = 0;           // the mesh the agent stands on, 0 when none
-    int seenVersion_ = -1;     // navigation world version at the last check
-    bool hasPath_ = false;
-    bool isStopped_ = false;
-    bool velocitySet_ = false;
-    mutable bool remainingValid_ = false;
-    mutable float remaining_ = 0.0f;
+    Vector3 destination_;
 };
 
 }  // namespace platform

@@ -229,6 +229,67 @@ TEST_F(NavAgentTest, RemainingDistanceAlongAWindingPathFollowsTheWalkAndNewEnds)
     EXPECT_NEAR(agent.remainingDistance(), afresh({10, 0, 13.5f}), 0.1f);
 }
 
+// A walker asked for its route every frame gets it next frame from what its step kept; every change between (a
+// nudge, a new or slid end, a warp, its mesh going, the agent disabled and enabled) shows at once all the same.
+TEST_F(NavAgentTest, TheRouteAStepKeepsGivesWayToEveryChangeBeforeTheNextFrame) {
+    GameObject& world = GameObject::Create("World");
+    Block(world.transform(), {0, -0.5f, 0}, {30, 1, 30});
+    Block(world.transform(), {0, 1, 0}, {1, 2, 16});  // a wall from z = -8 to 8
+    NavSurface& surface = world.AddComponent<NavSurface>();
+    surface.BuildNavMesh();
+    NavAgent& agent = SpawnAgent({-8, 0, 0});
+    NavAgent& probe = SpawnAgent({-14, 0, -14});
+    auto flat = [](Vector3 v) { return Vector3{v.x, 0, v.z}; };
+    // The route a plan made afresh from where the agent stands has.
+    auto expectAfresh = [&](Vector3 to, const char* what) {
+        const float remaining = agent.remainingDistance();
+        const Vector3 steer = flat(agent.steeringTarget());
+        probe.Warp(agent.nextPosition());
+        ASSERT_TRUE(probe.SetDestination(to));
+        EXPECT_NEAR(remaining, probe.remainingDistance(), 0.1f) << what;
+        EXPECT_LT(Vector3::Distance(steer, flat(probe.steeringTarget())), 0.1f) << what;
+        probe.Warp({-14, 0, -14});
+    };
+    auto walk = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            (void)agent.remainingDistance();
+            (void)agent.steeringTarget();
+            ctx.RunFrame();
+        }
+    };
+
+    ASSERT_TRUE(agent.SetDestination({8, 0, 0}));
+    walk(5);
+    expectAfresh({8, 0, 0}, "walking");
+    walk(1);
+    agent.Move({0.3f, 0, 0.4f});
+    expectAfresh({8, 0, 0}, "nudged");
+    walk(1);
+    ASSERT_TRUE(agent.SetDestination({7, 0, 0}));  // near the old end: it slides
+    expectAfresh({7, 0, 0}, "a slid end");
+    walk(1);
+    ASSERT_TRUE(agent.SetDestination({-8, 0, -6}));  // a new plan
+    expectAfresh({-8, 0, -6}, "a new end");
+    walk(1);
+    ASSERT_TRUE(agent.Warp({-6, 0, 3}));
+    EXPECT_EQ(agent.remainingDistance(), 0.0f);
+    EXPECT_LT(Vector3::Distance(flat(agent.steeringTarget()), {-6, 0, 3}), 0.05f);
+
+    ASSERT_TRUE(agent.SetDestination({8, 0, 0}));
+    walk(3);
+    agent.SetEnabled(false);
+    agent.SetEnabled(true);
+    EXPECT_FALSE(agent.hasPath());
+    EXPECT_EQ(agent.remainingDistance(), 0.0f);
+    EXPECT_EQ(agent.steeringTarget(), agent.nextPosition());
+
+    ASSERT_TRUE(agent.SetDestination({8, 0, 0}));
+    walk(3);
+    surface.RemoveData();  // its mesh is gone: nothing is steered towards
+    EXPECT_EQ(agent.remainingDistance(), 0.0f);
+    EXPECT_EQ(agent.steeringTarget(), agent.nextPosition());
+}
+
 // An agent keeps its corners while it walks at the next one; a walk pushed off that line (by velocity here, as
 // avoidance or an edge of the mesh does) looks them up again from where it stands, at once.
 TEST_F(NavAgentTest, CornersAreLookedUpAgainWhenTheWalkLeavesItsLine) {
