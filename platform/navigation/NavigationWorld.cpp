@@ -101,10 +101,70 @@ int NavigationWorld::GetAreaFromName(std::string_view name) const {
 }
 
 void NavigationWorld::AddAgent(NavAgent& agent) {
-    if (std::find(agents_.begin(), agents_.end(), &agent) == agents_.end()) agents_.push_back(&agent);
+    if (std::find(agents_.begin(), agents_.end(), &agent) == agents_.end()) {
+        agents_.push_back(&agent);
+        ++agentsChanged_;
+    }
 }
 
-void NavigationWorld::RemoveAgent(NavAgent& agent) { std::erase(agents_, &agent); }
+void NavigationWorld::RemoveAgent(NavAgent& agent) {
+    if (std::erase(agents_, &agent)) ++agentsChanged_;
+}
+
+template <class Key, class CellOf>
+void NavigationWorld::SortSlotsByCell(const Key& key, const CellOf& cellOf) {
+    // By cell, then by agent. The sort is of short keys, and it starts from last frame's order when the same agents
+    // walk: agents move on a few centimetres a frame and seldom change cell, so last frame's order is nearly this
+    // one's and sorting it again is a pass with few moves (a full sort of a shuffled crowd mispredicts half its
+    // comparisons). Either way the order is the one ordering by (cell, agent) gives: no two slots compare equal.
+    const std::size_t n = slots_.size();
+    auto less = [](const SlotOrder& x, const SlotOrder& y) {
+        return x.cell < y.cell || (x.cell == y.cell && x.slot < y.slot);
+    };
+    order_.clear();
+    const bool fromLast = lastOrderChanges_ == agentsChanged_ && slotOfAgent_.size() == agents_.size();
+    if (fromLast) {
+        // Slots are gathered in the order of their agents, so a slot's index orders as its agent does.
+        std::fill(slotOfAgent_.begin(), slotOfAgent_.end(), -1);
+        for (std::size_t s = 0; s < n; ++s) {
+            AvoidSlot& slot = slots_[s];
+            slot.cell = key(cellOf(slot.x), cellOf(slot.z));
+            slotOfAgent_[slot.agent] = int32_t(s);
+        }
+        for (uint32_t agent : lastOrder_)
+            if (int32_t& s = slotOfAgent_[agent]; s >= 0) {
+                order_.push_back({slots_[std::size_t(s)].cell, uint32_t(s)});
+                s = -1;
+            }
+        for (std::size_t s = 0; s < n; ++s)  // agents that had no slot last frame
+            if (slotOfAgent_[slots_[s].agent] >= 0) order_.push_back({slots_[s].cell, uint32_t(s)});
+        // Insertion, while the moves stay few; past that, the full sort.
+        std::size_t moves = 0;
+        for (std::size_t i = 1; i < n && moves <= 4 * n; ++i) {
+            const SlotOrder v = order_[i];
+            std::size_t j = i;
+            for (; j > 0 && less(v, order_[j - 1]); --j, ++moves) order_[j] = order_[j - 1];
+            order_[j] = v;
+        }
+        if (moves > 4 * n) std::sort(order_.begin(), order_.end(), less);
+    } else {
+        for (std::size_t s = 0; s < n; ++s) {
+            AvoidSlot& slot = slots_[s];
+            slot.cell = key(cellOf(slot.x), cellOf(slot.z));
+            order_.push_back({slot.cell, uint32_t(s)});
+        }
+        std::sort(order_.begin(), order_.end(), less);
+        slotOfAgent_.assign(agents_.size(), -1);
+    }
+    lastOrderChanges_ = agentsChanged_;
+    lastOrder_.resize(n);
+    sorted_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        sorted_[i] = slots_[order_[i].slot];
+        lastOrder_[i] = sorted_[i].agent;
+    }
+    slots_.swap(sorted_);
+}
 
 void NavigationWorld::UpdateAgents(float deltaTime) {
     if (updating_ || deltaTime <= 0) return;
@@ -142,10 +202,7 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
     const float cell = std::max(2 * maxRadius + (maxDesired + maxVelocity) * horizon, 0.5f);
     auto cellOf = [cell](float v) { return static_cast<int32_t>(std::clamp(std::floor(v / cell), -1.0e9f, 1.0e9f)); };
     auto key = [](int32_t cx, int32_t cz) { return (uint64_t(uint32_t(cx)) << 32) | uint32_t(cz); };
-    for (AvoidSlot& slot : slots_) slot.cell = key(cellOf(slot.x), cellOf(slot.z));
-    std::sort(slots_.begin(), slots_.end(), [](const AvoidSlot& x, const AvoidSlot& y) {
-        return x.cell < y.cell || (x.cell == y.cell && x.agent < y.agent);
-    });
+    SortSlotsByCell(key, cellOf);
     // Each occupied cell's run of slots, in an open-addressed table at most half full.
     const std::size_t tableSize = std::bit_ceil(std::max<std::size_t>(16, 2 * slots_.size()));
     cells_.assign(tableSize, CellRun{});
@@ -167,6 +224,11 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
     // The agent's own cell first, so that the candidates looked at before the cap are the likeliest near ones.
     static constexpr int32_t kCellOrder[9][2] = {{0, 0},   {-1, 0}, {1, 0},  {0, -1}, {0, 1},
                                                  {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    // The runs of the nine cells around the cell last looked from: a cell's agents lie side by side, so the runs
+    // are looked up once for all of them.
+    const CellRun* around[9] = {};
+    uint64_t aroundCell = 0;
+    bool haveAround = false;
     for (std::size_t s = 0; s < slots_.size(); ++s) {
         const AvoidSlot& a = slots_[s];
         if (!a.avoids) continue;
@@ -177,7 +239,12 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
         // at walking speed a crowd moves a few centimetres in a frame.
         Bend& bend = bend_[a.agent];
         if (!((a.agent + frame_) & 1) || lastBend_[a.agent].state != Bend::Looked) {
-            const int32_t cx = cellOf(a.x), cz = cellOf(a.z);
+            if (!haveAround || aroundCell != a.cell) {
+                const int32_t cx = cellOf(a.x), cz = cellOf(a.z);
+                for (std::size_t c = 0; c < 9; ++c) around[c] = run(key(cx + kCellOrder[c][0], cz + kCellOrder[c][1]));
+                aroundCell = a.cell;
+                haveAround = true;
+            }
             const float reach = a.radius + topSpeed * horizon;
             // The nearest kAvoidanceNeighbours in reach, nearest first, kept by insertion: once it is full, most
             // candidates fail the one comparison with its farthest.
@@ -185,8 +252,7 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
             uint32_t nearSlot[kAvoidanceNeighbours];
             std::fill(std::begin(nearD), std::end(nearD), Mathf::Infinity);
             std::size_t looked = 0;
-            for (const auto& [dx, dz] : kCellOrder) {
-                const CellRun* r = run(key(cx + dx, cz + dz));
+            for (const CellRun* r : around) {
                 if (!r) continue;
                 for (uint32_t k = r->begin; k < r->end && looked < kAvoidanceCandidates; ++k, ++looked) {
                     const AvoidSlot& b = slots_[k];

@@ -59,6 +59,9 @@ public:
     void UpdateAgents(float deltaTime);
 
 private:
+    // Sorts this frame's avoidance slots by cell (setting each slot's cell), then by agent.
+    template <class Key, class CellOf>
+    void SortSlotsByCell(const Key& key, const CellOf& cellOf);
     struct Active {
         NavSurface* surface;
         NavData* data;
@@ -85,7 +88,17 @@ private:
         float x = 0, z = 0;
         State state = None;
     };
-    std::vector<AvoidSlot> slots_;
+    struct SlotOrder {
+        uint64_t cell;
+        uint32_t slot;
+    };
+    std::vector<AvoidSlot> slots_, sorted_;
+    std::vector<SlotOrder> order_;
+    // Last frame's agents in the order of their slots, while the agents stay the same ones (agentsChanged_ counts
+    // additions and removals), and each agent's slot in this frame, -1 for none.
+    std::vector<uint32_t> lastOrder_;
+    std::vector<int32_t> slotOfAgent_;
+    uint64_t agentsChanged_ = 0, lastOrderChanges_ = ~uint64_t(0);
     std::vector<Bend> lastBend_, bend_;
     std::vector<CellRun> cells_;
     std::array<std::string, kAreaCount> areaNames_;

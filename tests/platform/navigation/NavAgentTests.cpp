@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "NavTestWorld.h"
 #include "platform/core/Debug.h"
@@ -341,6 +342,57 @@ TEST_F(NavAgentTest, AgentsOnDifferentSurfacesWalkAtOnceAndGiveWay) {
     EXPECT_LT(Vector3::Distance(east.transform().position(), {47, 0, 0}), 0.05f);
     EXPECT_LT(Vector3::Distance(west.transform().position(), {33, 0, 0}), 0.05f);
     EXPECT_GT(closest, 0.6f) << "they stepped aside instead of walking through each other";
+}
+
+// Avoidance sorts the walkers by cell starting from last frame's order while the same agents walk. A crowd
+// crossing itself, with one of its agents taken out of the middle and put back and another warped, walks exactly as
+// it does when every frame's order is sorted afresh (an agent off any mesh enabled and disabled each frame forces
+// that, without a part in avoidance).
+TEST_F(NavAgentTest, ACrowdWalksTheSameWhetherItsOrderIsKeptOrSortedAfresh) {
+    auto walk = [](bool afreshEachFrame, bool avoiding = true) {
+        EngineContext context;
+        Debug::SetPrintToStderr(false);
+        GameObject& world = GameObject::Create("World");
+        Block(world.transform(), {0, -0.5f, 0}, {30, 1, 30});
+        world.AddComponent<NavSurface>().BuildNavMesh();
+        Navigation::SetAvoidancePredictionTime(0.5f);
+        std::vector<NavAgent*> crowd;
+        for (int i = 0; i < 12; ++i) {
+            const float side = i % 2 ? 1.0f : -1.0f, lane = float(i / 2) * 0.9f - 2.25f;
+            crowd.push_back(&SpawnAgent({-6 * side, 0, lane}, 3.5f));
+            crowd.back()->radius = 0.4f;
+            if (!avoiding) crowd.back()->obstacleAvoidanceType = ObstacleAvoidanceType::NoObstacleAvoidance;
+            EXPECT_TRUE(crowd.back()->SetDestination({6 * side, 0, -lane}));
+        }
+        NavAgent& offMesh = SpawnAgent({200, 0, 200});
+        std::vector<Vector3> track;
+        for (int frame = 0; frame < 160; ++frame) {
+            if (afreshEachFrame) {
+                offMesh.SetEnabled(false);
+                offMesh.SetEnabled(true);
+            }
+            if (frame == 40) crowd[5]->SetEnabled(false);
+            if (frame == 70) {
+                crowd[5]->SetEnabled(true);
+                EXPECT_TRUE(crowd[5]->SetDestination({-6, 0, 0}));
+            }
+            if (frame == 90) {
+                EXPECT_TRUE(crowd[8]->Warp({0, 0, 4}));
+            }
+            context.RunFrame();
+            for (NavAgent* a : crowd) track.push_back(a->nextPosition());
+        }
+        return track;
+    };
+    const std::vector<Vector3> kept = walk(false), afresh = walk(true);
+    ASSERT_EQ(kept.size(), afresh.size());
+    auto differences = [](const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) n += a[i].x != b[i].x || a[i].y != b[i].y || a[i].z != b[i].z;
+        return n;
+    };
+    EXPECT_EQ(differences(kept, afresh), 0u);
+    EXPECT_GT(differences(kept, walk(false, false)), kept.size() / 4) << "the crowd gave way to itself";
 }
 
 }  // namespace
