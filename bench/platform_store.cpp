@@ -282,10 +282,10 @@ void BM_StoreLayerRecords(benchmark::State& state) {
 }
 
 // Where the worst writes come from: each write is followed, in the same loop, by the control's 10 us of
-// computation, and every write over 0.5 ms is put down to what overlapped it: a log restart of the helper thread
-// (which holds the write lock while it syncs the new log's header), a checkpoint, or nothing of the store's (then
-// the scheduler or the disk). Slow controls in the same run measure the machine. Argument 1 paces the writes as
-// the game does (6 writes, then 10 ms).
+// computation, and every write over 0.5 ms is put down to what it did or overlapped: folding the overflow file in,
+// writing to it (a checkpoint held the gate), a log restart or a checkpoint of the helper thread ending, or nothing
+// of the store's (then the scheduler or the disk). Slow controls in the same run measure the machine. Argument 1 paces
+// the writes as the game does (6 writes, then 10 ms).
 void BM_StoreWriteBesideControl(benchmark::State& state) {
     platform::Debug::SetPrintToStderr(false);
     Scratch dir;
@@ -295,7 +295,7 @@ void BM_StoreWriteBesideControl(benchmark::State& state) {
     const bool paced = state.range(0) != 0;
     constexpr double kSlowUs = 500;
     Latencies writes, controls;
-    int slow = 0, slowAtRestart = 0, slowAtCheckpoint = 0, slowHeld = 0, slowControls = 0;
+    int slow = 0, slowAtRestart = 0, slowAtCheckpoint = 0, slowHeld = 0, slowFolding = 0, slowControls = 0;
     double worstUnexplained = 0;
     volatile uint64_t sink = 0;
     int value = 0;
@@ -306,7 +306,9 @@ void BM_StoreWriteBesideControl(benchmark::State& state) {
         writes.Time([&] { store->SetInt("Currency", value); });
         if (writes.us.back() > kSlowUs) {
             ++slow;
-            if (wasHolding || open.backend->holding())
+            if (wasHolding && !open.backend->holding())
+                ++slowFolding;
+            else if (open.backend->holding())
                 ++slowHeld;
             else if (helper.restartsDone() != restarts)
                 ++slowAtRestart;
@@ -330,6 +332,7 @@ void BM_StoreWriteBesideControl(benchmark::State& state) {
     state.counters["slow_at_restart"] = slowAtRestart;
     state.counters["slow_at_checkpoint"] = slowAtCheckpoint;
     state.counters["slow_held"] = slowHeld;
+    state.counters["slow_folding"] = slowFolding;
     state.counters["slow_unexplained_max_us"] = worstUnexplained;
     state.counters["slow_controls"] = slowControls;
     open.ReportLog(state);

@@ -58,8 +58,8 @@ public:
 private:
     std::filesystem::path file_;
     int fd_ = -1;
-    int64_t size_ = 0;   // where the next record goes: the end of the held ones
-    uint64_t last_ = 0;  // the last record's number
+    int64_t size_ = 0;    // where the next record goes: the end of the held ones
+    uint64_t last_ = 0;   // the last record's number
     std::string buffer_;  // reused for encoding
 };
 

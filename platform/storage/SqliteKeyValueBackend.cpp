@@ -24,7 +24,7 @@ SqliteDatabase::OpenOptions StoreOptions() {
 std::unique_ptr<SqliteKeyValueBackend> SqliteKeyValueBackend::Open(const std::filesystem::path& file) {
     auto db = SqliteDatabase::OpenWithRecovery(file, StoreOptions());
     if (!db) return nullptr;
-    return std::unique_ptr<SqliteKeyValueBackend>(new SqliteKeyValueBackend(std::move(*db)));
+    return std::unique_ptr<SqliteKeyValueBackend>(new SqliteKeyValueBackend(std::move(*db), false));
 }
 
 std::unique_ptr<SqliteKeyValueBackend> SqliteKeyValueBackend::OpenAsIs(const std::filesystem::path& file,
@@ -37,11 +37,15 @@ std::unique_ptr<SqliteKeyValueBackend> SqliteKeyValueBackend::OpenAsIs(const std
                                                           : KeyValueStore::OpenProblem::Unavailable;
         return nullptr;
     }
-    return std::unique_ptr<SqliteKeyValueBackend>(new SqliteKeyValueBackend(std::move(*db)));
+    return std::unique_ptr<SqliteKeyValueBackend>(new SqliteKeyValueBackend(std::move(*db), true));
 }
 
-SqliteKeyValueBackend::SqliteKeyValueBackend(SqliteDatabase db)
+SqliteKeyValueBackend::SqliteKeyValueBackend(SqliteDatabase db, bool asIs)
     : db_(std::move(db)), file_(db_.file()), overflow_(file_.string() + OverflowLog::kSuffix) {
+    // Made now, before any statement is prepared: made at the first fold, it would cost that write the preparing
+    // of every statement again. A file opened as it is gets it only if it is ever written through.
+    if (!asIs) db_.Exec(kFoldedSchema);
+    markFolded_ = db_.Prepare(kMarkFolded);
     // The number of the overflow file's last record already in the database; none before the first fold.
     uint64_t folded = 0;
     {
@@ -153,7 +157,6 @@ bool SqliteKeyValueBackend::FoldHeld() {
     // The number of the last record folded in goes into the same transaction, so the file never needs emptying.
     bool ok = Apply(held_.eraseAllFirst, held_.changes);
     if (ok && !markFolded_.valid()) {
-        // Made at the first fold, so that a store opened only to be looked at is not changed by it.
         ok = db_.Exec(kFoldedSchema) == SQLITE_OK;
         if (ok) markFolded_ = db_.Prepare(kMarkFolded);
     }

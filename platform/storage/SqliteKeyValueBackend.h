@@ -55,7 +55,7 @@ public:
     bool holding() const { return holding_; }
 
 private:
-    explicit SqliteKeyValueBackend(SqliteDatabase db);
+    SqliteKeyValueBackend(SqliteDatabase db, bool asIs);
     // Runs `direct` (the write itself) with the write gate held, first folding in what the overflow file holds;
     // while a checkpoint holds the gate, or when the held records cannot be folded in yet, stores
     // `makeRecord()` in the overflow file instead.

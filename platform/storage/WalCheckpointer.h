@@ -27,10 +27,10 @@ class WalCheckpointer {
 public:
     // Frames in the log after which a checkpoint is asked for (SQLite's own automatic threshold).
     static constexpr int kDefaultThresholdFrames = 1000;
-    // After a checkpoint that left frames (written while it ran), the helper covers the rest once the writer has
-    // been quiet for kQuietBeforeFollowUp (a gap between frames of the game), looking every kQuietPoll: the
-    // first kQuickFollowUps tries at the next such pause, later ones no sooner than kFollowUpInterval after the
-    // last (each checkpoint syncs the disk, which slows every writer of the file system).
+    // After a checkpoint that left frames (written while it ran, by a writer that does not use the gate), the helper
+    // covers the rest once the writer has been quiet for kQuietBeforeFollowUp (a gap between frames of the game),
+    // looking every kQuietPoll: the first kQuickFollowUps tries at the next such pause, later ones no sooner than
+    // kFollowUpInterval after the last (each checkpoint syncs the disk, which slows every writer of the file system).
     static constexpr int kQuickFollowUps = 3;
     static constexpr std::chrono::milliseconds kFollowUpInterval{250};
     static constexpr std::chrono::microseconds kQuietBeforeFollowUp{1000};
