@@ -77,6 +77,7 @@ struct OpenStore {
         backend = b.get();
         store = std::make_unique<platform::KeyValueStore>(std::move(b));
         walFile = file.string() + "-wal";
+        overflowFile = file.string() + platform::OverflowLog::kSuffix;
     }
     void ReportLog(benchmark::State& state) const {
         std::error_code ec;
@@ -84,6 +85,9 @@ struct OpenStore {
         state.counters["log_restarts"] = static_cast<double>(backend->checkpointer().restartsDone());
         state.counters["log_MB"] = static_cast<double>(fs::file_size(walFile, ec)) / (1 << 20);
         state.counters["log_peak_MB"] = static_cast<double>(std::max(peak, fs::file_size(walFile, ec))) / (1 << 20);
+        // Written over from its start after each fold, never cut while open: its size is its largest.
+        const std::uintmax_t overflow = fs::file_size(overflowFile, ec);
+        state.counters["overflow_peak_MB"] = ec ? 0.0 : static_cast<double>(overflow) / (1 << 20);
     }
     // Samples the log's size now and then (a stat call, outside the timed writes), for its largest size.
     void SampleLog(int i) {
@@ -94,6 +98,7 @@ struct OpenStore {
     std::unique_ptr<platform::KeyValueStore> store;
     const platform::SqliteKeyValueBackend* backend = nullptr;
     std::string walFile;
+    std::string overflowFile;
     std::uintmax_t peak = 0;
 };
 
@@ -238,6 +243,7 @@ void BM_StoreWriteMixed(benchmark::State& state) {
     Report(state, l, "");
     state.counters["slow_writes"] = slow;
     state.counters["slow_folding"] = slowFolding;
+    open.ReportLog(state);
 }
 
 // The machine's own noise: a fixed 10 us of computation timed the same way. When its maximum is far above 10 us

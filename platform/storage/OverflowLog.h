@@ -43,6 +43,8 @@ public:
     bool Append(Record& record);
     // Every record so far is folded in: the next one is written from the file's start.
     void StartOver() { size_ = 0; }
+    // Bytes of the held records.
+    int64_t size() const { return size_; }
     // The number of the last record appended (or read, or folded before).
     uint64_t lastNumber() const { return last_; }
     // Removes the file (when the store closes with nothing held).

@@ -120,8 +120,9 @@ template <class Direct, class MakeRecord>
 bool SqliteKeyValueBackend::Write(Direct&& direct, MakeRecord&& makeRecord) {
     std::unique_lock gate(checkpointer_.writeGate(), std::try_to_lock);
     if (!gate.owns_lock()) {
-        // A checkpoint: waiting for the gate would mean waiting for its disk syncs.
-        if (Hold(makeRecord())) return true;
+        // A checkpoint: waiting for the gate would mean waiting for its disk syncs. (A full overflow file, or one
+        // that cannot be written, does wait, which keeps the file bounded.)
+        if (overflow_.size() < kOverflowLimit && Hold(makeRecord())) return true;
         gate.lock();
     }
     // Nothing may reach the database ahead of the records held before it.

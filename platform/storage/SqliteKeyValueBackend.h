@@ -26,6 +26,8 @@ public:
         "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 
+    // Past this many bytes held in the overflow file, a write waits for the checkpoint instead.
+    static constexpr int64_t kOverflowLimit = 4 << 20;
     // The overflow file's last record folded into the database (see OverflowLog).
     static constexpr const char* kFoldedSchema =
         "CREATE TABLE IF NOT EXISTS overflow_folded(id INTEGER PRIMARY KEY CHECK (id = 0), last INTEGER NOT NULL)";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <fstream>
@@ -169,6 +171,32 @@ TEST_F(OverflowTest, WritesDuringACheckpointReturnAtOnceSurviveAKillAndAreFolded
     EXPECT_FALSE(fs::exists(Overflow()));
     auto reopened = Open();
     EXPECT_EQ(reopened->Keys(), std::vector<std::string>{"only"});
+}
+
+TEST_F(OverflowTest, AFullOverflowFileMakesTheNextWriteWaitForTheCheckpoint) {
+    auto store = Open();
+    const std::string record(1 << 20, 'r');
+    std::atomic<int> done{0};
+    std::thread writer;
+    {
+        CheckpointStandIn checkpoint(backend_->checkpointer().writeGate());
+        writer = std::thread([&] {
+            for (int i = 0; i < 6; ++i) {
+                store->SetString("DigArea" + std::to_string(i), record);
+                ++done;
+            }
+        });
+        // Four records fill the file to its bound; the fifth waits for the gate.
+        while (done < 4) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(done, 4);
+        EXPECT_LE(fs::file_size(Overflow()), static_cast<std::uintmax_t>(SqliteKeyValueBackend::kOverflowLimit) + 4096);
+    }
+    writer.join();
+    EXPECT_EQ(done, 6);
+    store.reset();
+    auto reopened = Open();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(reopened->GetString("DigArea" + std::to_string(i)).size(), record.size());
 }
 
 // Damage at the end of the overflow file (a write cut short): the whole records before it count, the rest is dropped.
