@@ -77,14 +77,17 @@ struct OpenStore {
         backend = b.get();
         store = std::make_unique<platform::KeyValueStore>(std::move(b));
         walFile = file.string() + "-wal";
+        overflowFile = file.string() + platform::OverflowLog::kSuffix;
     }
     void ReportLog(benchmark::State& state) const {
         std::error_code ec;
         state.counters["checkpoints"] = static_cast<double>(backend->checkpointer().checkpointsDone());
         state.counters["log_restarts"] = static_cast<double>(backend->checkpointer().restartsDone());
-        state.counters["turns"] = static_cast<double>(backend->checkpointer().turnsTaken());
         state.counters["log_MB"] = static_cast<double>(fs::file_size(walFile, ec)) / (1 << 20);
         state.counters["log_peak_MB"] = static_cast<double>(std::max(peak, fs::file_size(walFile, ec))) / (1 << 20);
+        // Written over from its start after each fold, never cut while open: its size is its largest.
+        const std::uintmax_t overflow = fs::file_size(overflowFile, ec);
+        state.counters["overflow_peak_MB"] = ec ? 0.0 : static_cast<double>(overflow) / (1 << 20);
     }
     // Samples the log's size now and then (a stat call, outside the timed writes), for its largest size.
     void SampleLog(int i) {
@@ -95,6 +98,7 @@ struct OpenStore {
     std::unique_ptr<platform::KeyValueStore> store;
     const platform::SqliteKeyValueBackend* backend = nullptr;
     std::string walFile;
+    std::string overflowFile;
     std::uintmax_t peak = 0;
 };
 
@@ -206,14 +210,16 @@ void BM_StoreVsBarePaced(benchmark::State& state) {
 void BM_StoreWriteMixed(benchmark::State& state) {
     platform::Debug::SetPrintToStderr(false);
     Scratch dir;
-    auto store = platform::KeyValueStore::OpenSqlite(dir.path() / "kv.db");
+    OpenStore open(dir.path() / "kv.db");
+    auto& store = open.store;
     std::string record = R"({"currentLevel":2,"DiggedCubeIndexes":[)";
     for (int i = 0; i < 200; ++i) record += i ? ",true" : "true";
     record += "]}";
     Latencies l;
-    int i = 0;
+    int i = 0, slow = 0, slowFolding = 0;
     for (auto _ : state) {
         ++i;
+        const bool wasHolding = open.backend->holding();
         switch (i % 4) {
             case 0:
                 l.Time([&] { store->SetInt("Currency", i); });
@@ -228,8 +234,16 @@ void BM_StoreWriteMixed(benchmark::State& state) {
                 l.Time([&] { store->SetInt("unlockAmountKey" + std::to_string(i % 40), i); });
                 break;
         }
+        if (l.us.back() > 500) {
+            ++slow;
+            // The write that folds in what a checkpoint's writes left in the overflow file.
+            slowFolding += wasHolding && !open.backend->holding();
+        }
     }
     Report(state, l, "");
+    state.counters["slow_writes"] = slow;
+    state.counters["slow_folding"] = slowFolding;
+    open.ReportLog(state);
 }
 
 // The machine's own noise: a fixed 10 us of computation timed the same way. When its maximum is far above 10 us
@@ -274,10 +288,10 @@ void BM_StoreLayerRecords(benchmark::State& state) {
 }
 
 // Where the worst writes come from: each write is followed, in the same loop, by the control's 10 us of
-// computation, and every write over 0.5 ms is put down to what overlapped it: a log restart of the helper thread
-// (which holds the write lock while it syncs the new log's header), a checkpoint, or nothing of the store's (then
-// the scheduler or the disk). Slow controls in the same run measure the machine. Argument 1 paces the writes as
-// the game does (6 writes, then 10 ms).
+// computation, and every write over 0.5 ms is put down to what it did or overlapped: folding the overflow file in,
+// writing to it (a checkpoint held the gate), a log restart or a checkpoint of the helper thread ending, or nothing
+// of the store's (then the scheduler or the disk). Slow controls in the same run measure the machine. Argument 1 paces
+// the writes as the game does (6 writes, then 10 ms).
 void BM_StoreWriteBesideControl(benchmark::State& state) {
     platform::Debug::SetPrintToStderr(false);
     Scratch dir;
@@ -287,17 +301,22 @@ void BM_StoreWriteBesideControl(benchmark::State& state) {
     const bool paced = state.range(0) != 0;
     constexpr double kSlowUs = 500;
     Latencies writes, controls;
-    int slow = 0, slowAtRestart = 0, slowAtCheckpoint = 0, slowControls = 0;
+    int slow = 0, slowAtRestart = 0, slowAtCheckpoint = 0, slowHeld = 0, slowFolding = 0, slowControls = 0;
     double worstUnexplained = 0;
     volatile uint64_t sink = 0;
     int value = 0;
     for (auto _ : state) {
         ++value;
         const int64_t restarts = helper.restartsDone(), checkpoints = helper.checkpointsDone();
+        const bool wasHolding = open.backend->holding();
         writes.Time([&] { store->SetInt("Currency", value); });
         if (writes.us.back() > kSlowUs) {
             ++slow;
-            if (helper.restartsDone() != restarts)
+            if (wasHolding && !open.backend->holding())
+                ++slowFolding;
+            else if (open.backend->holding())
+                ++slowHeld;
+            else if (helper.restartsDone() != restarts)
                 ++slowAtRestart;
             else if (helper.checkpointsDone() != checkpoints)
                 ++slowAtCheckpoint;
@@ -318,6 +337,8 @@ void BM_StoreWriteBesideControl(benchmark::State& state) {
     state.counters["slow_writes"] = slow;
     state.counters["slow_at_restart"] = slowAtRestart;
     state.counters["slow_at_checkpoint"] = slowAtCheckpoint;
+    state.counters["slow_held"] = slowHeld;
+    state.counters["slow_folding"] = slowFolding;
     state.counters["slow_unexplained_max_us"] = worstUnexplained;
     state.counters["slow_controls"] = slowControls;
     open.ReportLog(state);

@@ -13,10 +13,11 @@ struct DataDirectoryEntry {
 };
 
 struct DataDirectoryEntries {
-    static constexpr std::array<DataDirectoryEntry, 14> Game{{
+    static constexpr std::array<DataDirectoryEntry, 15> Game{{
         {"kv.db", "the save: the key-value store (SQLite)"},
         {"kv.db-wal", "the save's write-ahead log"},
         {"kv.db-shm", "the save's shared-memory index"},
+        {"kv.db-overflow", "the save's writes held while its log was checkpointed (only after a killed run)"},
         {"analytics.db", "what the sandbox SDKs were asked (SQLite)"},
         {"analytics.db-wal", "its write-ahead log"},
         {"analytics.db-shm", "its shared-memory index"},

@@ -273,13 +273,14 @@ fs::path SqliteDatabase::MoveAside(const fs::path& file) {
         // The companions must not land on someone else's files either, so the whole name set has to be free.
         if (fs::exists(fs::symlink_status(target, ec)) ||
             fs::exists(fs::symlink_status(target.string() + "-wal", ec)) ||
-            fs::exists(fs::symlink_status(target.string() + "-shm", ec)))
+            fs::exists(fs::symlink_status(target.string() + "-shm", ec)) ||
+            fs::exists(fs::symlink_status(target.string() + "-overflow", ec)))
             continue;
         if (!RenameNoReplace(file, target)) {
             if (errno == EEXIST) continue;
             return {};
         }
-        for (const char* suffix : {"-wal", "-shm"}) {
+        for (const char* suffix : {"-wal", "-shm", "-overflow"}) {
             fs::path companion = file.string() + suffix;
             if (fs::exists(fs::symlink_status(companion, ec))) RenameNoReplace(companion, target.string() + suffix);
         }

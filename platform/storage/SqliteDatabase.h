@@ -86,8 +86,9 @@ public:
     // An in-memory database (tests, and the fallback when no file can be made).
     static SqliteDatabase OpenInMemory(const OpenOptions& options);
 
-    // Moves `file` and its -wal and -shm companions to "<file>.corrupt-YYYYMMDD-HHMMSS" (with a counter when that
-    // name is taken). Returns the new path of the main file, or empty when nothing could be moved.
+    // Moves `file` and its -wal, -shm and -overflow (the key-value store's) companions to
+    // "<file>.corrupt-YYYYMMDD-HHMMSS" (with a counter when that name is taken). Returns the new path of the main file,
+    // or empty when nothing could be moved.
     static std::filesystem::path MoveAside(const std::filesystem::path& file);
 
     bool open() const { return db_ != nullptr; }

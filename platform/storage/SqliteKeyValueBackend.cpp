@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <unordered_map>
 
 #include "platform/core/Debug.h"
 
@@ -23,7 +24,7 @@ SqliteDatabase::OpenOptions StoreOptions() {
 std::unique_ptr<SqliteKeyValueBackend> SqliteKeyValueBackend::Open(const std::filesystem::path& file) {
     auto db = SqliteDatabase::OpenWithRecovery(file, StoreOptions());
     if (!db) return nullptr;
-    return std::unique_ptr<SqliteKeyValueBackend>(new SqliteKeyValueBackend(std::move(*db)));
+    return std::unique_ptr<SqliteKeyValueBackend>(new SqliteKeyValueBackend(std::move(*db), false));
 }
 
 std::unique_ptr<SqliteKeyValueBackend> SqliteKeyValueBackend::OpenAsIs(const std::filesystem::path& file,
@@ -36,10 +37,26 @@ std::unique_ptr<SqliteKeyValueBackend> SqliteKeyValueBackend::OpenAsIs(const std
                                                           : KeyValueStore::OpenProblem::Unavailable;
         return nullptr;
     }
-    return std::unique_ptr<SqliteKeyValueBackend>(new SqliteKeyValueBackend(std::move(*db)));
+    return std::unique_ptr<SqliteKeyValueBackend>(new SqliteKeyValueBackend(std::move(*db), true));
 }
 
-SqliteKeyValueBackend::SqliteKeyValueBackend(SqliteDatabase db) : db_(std::move(db)), file_(db_.file()) {
+SqliteKeyValueBackend::SqliteKeyValueBackend(SqliteDatabase db, bool asIs)
+    : db_(std::move(db)), file_(db_.file()), overflow_(file_.string() + OverflowLog::kSuffix) {
+    // Made now, before any statement is prepared: made at the first fold, it would cost that write the preparing
+    // of every statement again. A file opened as it is gets it only if it is ever written through.
+    if (!asIs) db_.Exec(kFoldedSchema);
+    markFolded_ = db_.Prepare(kMarkFolded);
+    // The number of the overflow file's last record already in the database; none before the first fold.
+    uint64_t folded = 0;
+    {
+        SqliteDatabase::Statement select = db_.Prepare(kSelectFolded);
+        if (select.valid() && select.Step() == SQLITE_ROW) folded = static_cast<uint64_t>(select.ColumnInt(0));
+    }
+    const std::vector<OverflowLog::Record> records = overflow_.Read(folded);
+    for (const OverflowLog::Record& record : records) Combine(record);
+    if (!records.empty())
+        Debug::Log("Key-value store " + Describe() + ": " + std::to_string(records.size()) +
+                   " writes of the last run are in its overflow file; they are read from there");
     upsert_ = db_.Prepare(kUpsert);
     erase_ = db_.Prepare("DELETE FROM prefs WHERE key = ?1");
     eraseAll_ = db_.Prepare("DELETE FROM prefs");
@@ -83,13 +100,94 @@ std::vector<std::pair<std::string, KeyValueStore::Value>> SqliteKeyValueBackend:
     if (skipped > 0)
         Debug::LogWarning("Key-value store " + Describe() + ": skipped " + std::to_string(skipped) +
                           " entries of an unknown form");
+    if (!holding_) return entries;
+    // Writes that a killed process held in the overflow file came after everything in the database.
+    std::unordered_map<std::string, KeyValueStore::Value> merged;
+    if (!held_.eraseAllFirst)
+        for (auto& [key, value] : entries) merged.insert_or_assign(std::move(key), std::move(value));
+    for (const KeyValueStore::Change& change : held_.changes) {
+        if (change.value)
+            merged.insert_or_assign(change.key, *change.value);
+        else
+            merged.erase(change.key);
+    }
+    entries.clear();
+    for (auto& [key, value] : merged) entries.emplace_back(key, std::move(value));
     return entries;
 }
 
+template <class Direct, class MakeRecord>
+bool SqliteKeyValueBackend::Write(Direct&& direct, MakeRecord&& makeRecord) {
+    std::unique_lock gate(checkpointer_.writeGate(), std::try_to_lock);
+    if (!gate.owns_lock()) {
+        // A checkpoint: waiting for the gate would mean waiting for its disk syncs. (A full overflow file, or one
+        // that cannot be written, does wait, which keeps the file bounded.)
+        if (overflow_.size() < kOverflowLimit && Hold(makeRecord())) return true;
+        gate.lock();
+    }
+    // Nothing may reach the database ahead of the records held before it.
+    if (holding_ && !FoldHeld()) return Hold(makeRecord());
+    return direct();
+}
+
+bool SqliteKeyValueBackend::Hold(OverflowLog::Record record) {
+    if (!overflow_.Append(record)) return false;
+    Combine(record);
+    return true;
+}
+
+void SqliteKeyValueBackend::Combine(const OverflowLog::Record& record) {
+    holding_ = true;
+    if (record.eraseAllFirst) {
+        held_.eraseAllFirst = true;
+        held_.changes.clear();
+        heldIndex_.clear();
+    }
+    for (const KeyValueStore::Change& change : record.changes) {
+        auto [at, added] = heldIndex_.try_emplace(change.key, held_.changes.size());
+        if (added)
+            held_.changes.push_back(change);
+        else
+            held_.changes[at->second].value = change.value;
+    }
+}
+
+bool SqliteKeyValueBackend::FoldHeld() {
+    if (!begin_.valid() || !commit_.valid() || !rollback_.valid()) return false;
+    if (begin_.Run() != SQLITE_DONE) return false;
+    // The number of the last record folded in goes into the same transaction, so the file never needs emptying.
+    bool ok = Apply(held_.eraseAllFirst, held_.changes);
+    if (ok && !markFolded_.valid()) {
+        ok = db_.Exec(kFoldedSchema) == SQLITE_OK;
+        if (ok) markFolded_ = db_.Prepare(kMarkFolded);
+    }
+    if (ok && markFolded_.valid()) {
+        markFolded_.Bind(1, static_cast<int64_t>(overflow_.lastNumber()));
+        ok = markFolded_.Run() == SQLITE_DONE;
+    }
+    if (!ok || !markFolded_.valid() || commit_.Run() != SQLITE_DONE) {
+        if (sqlite3_get_autocommit(db_.handle()) == 0) rollback_.Run();
+        return false;
+    }
+    overflow_.StartOver();
+    held_ = {};
+    heldIndex_.clear();
+    holding_ = false;
+    return true;
+}
+
+bool SqliteKeyValueBackend::Apply(bool eraseAllFirst, const std::vector<KeyValueStore::Change>& changes) {
+    bool ok = !eraseAllFirst || DeleteAll();
+    for (std::size_t i = 0; ok && i < changes.size(); ++i)
+        ok = changes[i].value ? Upsert(changes[i].key, *changes[i].value) : Delete(changes[i].key);
+    return ok;
+}
+
 bool SqliteKeyValueBackend::Put(std::string_view key, const KeyValueStore::Value& value) {
-    checkpointer_.WaitForRoom();
-    std::lock_guard gate(checkpointer_.writeGate());
-    return Upsert(key, value);
+    return Write([&] { return Upsert(key, value); },
+                 [&] {
+                     return OverflowLog::Record{0, false, {KeyValueStore::Change{std::string(key), value}}};
+                 });
 }
 
 bool SqliteKeyValueBackend::Upsert(std::string_view key, const KeyValueStore::Value& value) {
@@ -111,9 +209,10 @@ bool SqliteKeyValueBackend::Upsert(std::string_view key, const KeyValueStore::Va
 }
 
 bool SqliteKeyValueBackend::Erase(std::string_view key) {
-    checkpointer_.WaitForRoom();
-    std::lock_guard gate(checkpointer_.writeGate());
-    return Delete(key);
+    return Write([&] { return Delete(key); },
+                 [&] {
+                     return OverflowLog::Record{0, false, {KeyValueStore::Change{std::string(key), std::nullopt}}};
+                 });
 }
 
 bool SqliteKeyValueBackend::Delete(std::string_view key) {
@@ -123,32 +222,36 @@ bool SqliteKeyValueBackend::Delete(std::string_view key) {
 }
 
 bool SqliteKeyValueBackend::EraseAll() {
-    checkpointer_.WaitForRoom();
-    std::lock_guard gate(checkpointer_.writeGate());
-    return DeleteAll();
+    return Write([&] { return DeleteAll(); }, [] { return OverflowLog::Record{0, true, {}}; });
 }
 
 bool SqliteKeyValueBackend::DeleteAll() { return eraseAll_.valid() && eraseAll_.Run() == SQLITE_DONE; }
 
 bool SqliteKeyValueBackend::PutAll(bool eraseAllFirst, const std::vector<KeyValueStore::Change>& changes) {
-    // The whole group passes the gate at once, so a checkpoint's turn never falls inside the transaction.
-    checkpointer_.WaitForRoom();
-    std::lock_guard gate(checkpointer_.writeGate());
-    // One change is one statement, which is a transaction of its own.
-    if (!eraseAllFirst && changes.size() == 1)
-        return changes[0].value ? Upsert(changes[0].key, *changes[0].value) : Delete(changes[0].key);
-    if (!begin_.valid() || !commit_.valid() || !rollback_.valid()) return false;
-    if (begin_.Run() != SQLITE_DONE) return false;
-    bool ok = !eraseAllFirst || DeleteAll();
-    for (std::size_t i = 0; ok && i < changes.size(); ++i)
-        ok = changes[i].value ? Upsert(changes[i].key, *changes[i].value) : Delete(changes[i].key);
-    if (ok && commit_.Run() == SQLITE_DONE) return true;
-    // Nothing of the group stays: the store then makes the changes one by one and reports those that fail.
-    if (sqlite3_get_autocommit(db_.handle()) == 0) rollback_.Run();
-    return false;
+    // The whole group passes the gate at once (or is one record of the overflow file), so a checkpoint never
+    // falls inside the transaction.
+    return Write(
+        [&] {
+            // One change is one statement, which is a transaction of its own.
+            if (!eraseAllFirst && changes.size() == 1)
+                return changes[0].value ? Upsert(changes[0].key, *changes[0].value) : Delete(changes[0].key);
+            if (!begin_.valid() || !commit_.valid() || !rollback_.valid()) return false;
+            if (begin_.Run() != SQLITE_DONE) return false;
+            if (Apply(eraseAllFirst, changes) && commit_.Run() == SQLITE_DONE) return true;
+            // Nothing of the group stays: the store then makes the changes one by one and reports those that fail.
+            if (sqlite3_get_autocommit(db_.handle()) == 0) rollback_.Run();
+            return false;
+        },
+        [&] {
+            return OverflowLog::Record{0, eraseAllFirst, changes};
+        });
 }
 
 void SqliteKeyValueBackend::Flush() {
+    if (holding_) {
+        std::lock_guard gate(checkpointer_.writeGate());
+        FoldHeld();
+    }
     if (checkpointer_.running())
         checkpointer_.CheckpointAndWait();
     else if (db_.open())
@@ -158,15 +261,18 @@ void SqliteKeyValueBackend::Flush() {
 void SqliteKeyValueBackend::Close() {
     if (!db_.open()) return;
     checkpointer_.Stop();
+    if (holding_) FoldHeld();  // failing that, they are read again at the next opening
     upsert_ = {};
     erase_ = {};
     eraseAll_ = {};
     begin_ = {};
     commit_ = {};
     rollback_ = {};
+    markFolded_ = {};
     // Leave a compact file behind: the log folded in and emptied. Failing that, the log is replayed next time.
     sqlite3_wal_checkpoint_v2(db_.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     db_.Close();
+    if (!holding_) overflow_.Remove();
 }
 
 std::string SqliteKeyValueBackend::Describe() const { return file_.string(); }

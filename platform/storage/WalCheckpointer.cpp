@@ -114,16 +114,6 @@ void WalCheckpointer::CheckpointAndWait() {
     finished_.wait(lock, [&] { return completed_ >= mine || stop_; });
 }
 
-void WalCheckpointer::WaitForRoom() {
-    if (logFrames_.load(std::memory_order_relaxed) < kFullFrames) return;
-    std::unique_lock lock(mutex_);
-    if (!thread_.joinable() || stop_) return;
-    turnAsked_ = true;
-    const int64_t mine = ++requested_;
-    wake_.notify_one();
-    finished_.wait(lock, [&] { return completed_ >= mine || stop_; });
-}
-
 bool WalCheckpointer::RestartLog() {
     int frames = -1;
     sqlite3_wal_hook(
@@ -148,13 +138,14 @@ bool WalCheckpointer::WriterQuiet() const {
     return std::chrono::steady_clock::now() - last >= kQuietBeforeFollowUp;
 }
 
-int WalCheckpointer::TakeTurn(int& logFrames, int& copied, bool& restarted) {
+int WalCheckpointer::CheckpointAndRestart(int& logFrames, int& copied, bool& restarted) {
     // The writer takes the gate before it starts a statement or a transaction, so while the helper holds it no
-    // frame can land between the checkpoint and the new log's first frame. What the writer waits for is the copy
-    // and its disk syncs: the price of a bounded log when the writes never pause.
+    // frame can land between the checkpoint and the new log's first frame, and the writer never meets the
+    // checkpoint's disk syncs inside SQLite: it finds the gate held and puts its writes elsewhere meanwhile.
     std::lock_guard gate(gate_);
-    turns_.fetch_add(1, std::memory_order_relaxed);
     const int rc = sqlite3_wal_checkpoint_v2(conn_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    // Once the whole log is in the database file, the next frame written restarts the log and syncs its header:
+    // write that frame here at once, before the writer does.
     restarted = rc == SQLITE_OK && logFrames > 0 && copied == logFrames && RestartLog();
     if (restarted) logFrames_.store(1, std::memory_order_relaxed);
     return rc;
@@ -167,7 +158,6 @@ void WalCheckpointer::Run() {
     std::chrono::steady_clock::time_point lastEnd;
     for (;;) {
         auto asked = [&] { return stop_ || requested_ > completed_; };
-        bool turn = false;
         if (followUp) {
             // The first few tries follow at the next pause (what is left is small, so the next one likely
             // covers it); then they space out, since each try syncs the disk. A log past its bound does not wait
@@ -178,8 +168,8 @@ void WalCheckpointer::Run() {
             const auto wait =
                 std::max<std::chrono::steady_clock::duration>(kQuietPoll, notBefore - std::chrono::steady_clock::now());
             if (!wake_.wait_for(lock, wait, asked)) {
-                turn = logFrames_.load(std::memory_order_relaxed) >= kTurnFrames;
-                if (!turn && (std::chrono::steady_clock::now() < notBefore || !WriterQuiet()))
+                const bool full = logFrames_.load(std::memory_order_relaxed) >= kForcedFollowUpFrames;
+                if (!full && (std::chrono::steady_clock::now() < notBefore || !WriterQuiet()))
                     continue;  // too soon, or the writer is busy: look again later
             }
             quickTries = quickTries < kQuickFollowUps ? quickTries + 1 : 0;
@@ -188,28 +178,11 @@ void WalCheckpointer::Run() {
         }
         if (stop_) break;
         const int64_t generation = requested_;
-        turn = turn || std::exchange(turnAsked_, false);
         lock.unlock();
 
-        if (!turn) {
-            // A checkpoint that runs beside the writes cannot restart the log; give the writer a moment to pause,
-            // and take a turn when it does not.
-            const auto giveUp = std::chrono::steady_clock::now() + kPauseBeforeTurn;
-            while (!WriterQuiet() && std::chrono::steady_clock::now() < giveUp)
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
-            turn = !WriterQuiet();
-        }
         int logFrames = 0, copied = 0;
         bool restarted = false;
-        int rc;
-        if (turn) {
-            rc = TakeTurn(logFrames, copied, restarted);
-        } else {
-            rc = sqlite3_wal_checkpoint_v2(conn_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
-            // Once the whole log is in the database file, the next frame written restarts the log and syncs its
-            // header: write that frame here at once, before the writer does.
-            restarted = rc == SQLITE_OK && logFrames > 0 && copied == logFrames && RestartLog();
-        }
+        const int rc = CheckpointAndRestart(logFrames, copied, restarted);
         if (rc != SQLITE_OK && rc != SQLITE_BUSY)
             Debug::LogWarning(std::string("WAL checkpoint failed: ") + sqlite3_errmsg(conn_));
         // Otherwise look again at the next pause in the writes: frames written while this one ran are covered by

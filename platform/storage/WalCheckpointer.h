@@ -3,15 +3,14 @@
 // never waits for a disk sync:
 // - checkpoints (copying the log back into the database file, with their fsyncs) run on the helper thread; the
 //   writer's automatic checkpoint is off and the writer only asks for one from its commit hook;
-// - restarting the log from its beginning syncs the new log header, which SQLite does in whichever connection
-//   writes the first frame of the new log. The helper does that first write itself (a same-value header update)
-//   right after a checkpoint that covered the whole log, so the sync lands on its thread too.
-// The writer gets a busy handler that waits in short steps, since it may meet the helper's short write.
-// - a log only restarts when a checkpoint covered all of it and nothing was written before the next frame; writes
-//   that keep coming never leave such a moment. So when the log has grown past its bound (or the writer gives no
-//   pause soon after a checkpoint is asked for), the helper takes a turn: every write waits at writeGate() until
-//   a checkpoint of the whole log and the first frame of the new log are done. The log's file is then cut back to
-//   kLogSizeLimit.
+// - a log only restarts from its beginning when a checkpoint covered all of it and nothing was written before the
+//   next frame, and the restart syncs the new log's header in whichever connection writes that first frame. So the
+//   helper holds writeGate() through each checkpoint and then writes the new log's first frame itself (a same-value
+//   header update): with writes that never pause the log still restarts, and every sync lands on its thread. The
+//   log's file is then cut back to kLogSizeLimit.
+// A writer that takes the gate never waits inside SQLite for the helper; one that finds the gate held puts its
+// write elsewhere meanwhile (the key-value store's overflow file) rather than wait out the syncs. A writer that does
+// not use the gate gets a busy handler that waits in short steps.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -28,22 +27,18 @@ class WalCheckpointer {
 public:
     // Frames in the log after which a checkpoint is asked for (SQLite's own automatic threshold).
     static constexpr int kDefaultThresholdFrames = 1000;
-    // After a checkpoint that left frames (written while it ran), the helper covers the rest once the writer has
-    // been quiet for kQuietBeforeFollowUp (a gap between frames of the game), looking every kQuietPoll: the
-    // first kQuickFollowUps tries at the next such pause, later ones no sooner than kFollowUpInterval after the
-    // last (each checkpoint syncs the disk, which slows every writer of the file system).
+    // After a checkpoint that left frames (written while it ran, by a writer that does not use the gate), the helper
+    // covers the rest once the writer has been quiet for kQuietBeforeFollowUp (a gap between frames of the game),
+    // looking every kQuietPoll: the first kQuickFollowUps tries at the next such pause, later ones no sooner than
+    // kFollowUpInterval after the last (each checkpoint syncs the disk, which slows every writer of the file system).
     static constexpr int kQuickFollowUps = 3;
     static constexpr std::chrono::milliseconds kFollowUpInterval{250};
     static constexpr std::chrono::microseconds kQuietBeforeFollowUp{1000};
     static constexpr std::chrono::microseconds kQuietPoll{2000};
-    // How long a requested checkpoint waits for a pause in the writes before it takes a turn, and the log's size
-    // (frames) at which a follow-up takes one at once; both keep the log under about 8 MB with 4 kB pages.
-    static constexpr std::chrono::microseconds kPauseBeforeTurn{2000};
-    static constexpr int kTurnFrames = 1200;
+    // The log's size (frames) at which a follow-up runs at once, busy writer or not; it keeps the log under about
+    // 8 MB with 4 kB pages.
+    static constexpr int kForcedFollowUpFrames = 1200;
     static constexpr int64_t kLogSizeLimit = 4 << 20;
-    // A log this long makes the next write wait for a turn: a checkpoint beside the writes (the writer seemed to
-    // pause, then went on) may take long enough for the log to grow by thousands of frames.
-    static constexpr int kFullFrames = 1500;
 
     WalCheckpointer() = default;
     ~WalCheckpointer();
@@ -60,27 +55,26 @@ public:
     // Stops the thread (after a checkpoint under way) and closes its connection. Safe to call twice.
     void Stop();
 
-    // Called by the writer before it takes the gate: when the log is full, waits until a turn has restarted it.
-    void WaitForRoom();
-    // Held by the writer around every write (statement or transaction); the helper holds it during a turn.
+    // Held by the writer around every write (statement or transaction); the helper holds it through a checkpoint
+    // and the restart of the log.
     std::mutex& writeGate() { return gate_; }
 
     bool running() const { return thread_.joinable(); }
     int64_t checkpointsDone() const { return checkpoints_.load(std::memory_order_relaxed); }
     int64_t restartsDone() const { return restarts_.load(std::memory_order_relaxed); }
-    int64_t turnsTaken() const { return turns_.load(std::memory_order_relaxed); }
 
 private:
     static int WalHook(void* self, sqlite3* db, const char* name, int frames);
     static int BusyHandler(void* self, int attempt);
     void Request();
     void Run();
-    // The first frame of a new log, written by the helper; false when the writer held the lock.
+    // The first frame of a new log, written by the helper; false when a frame came first (a writer that does not
+    // use the gate).
     bool RestartLog();
     // True when the writer has committed nothing for kQuietBeforeFollowUp.
     bool WriterQuiet() const;
-    // With every write held at the gate: a checkpoint of the whole log, then the new log's first frame.
-    int TakeTurn(int& logFrames, int& copied, bool& restarted);
+    // With the gate held: a checkpoint of the whole log, then the new log's first frame.
+    int CheckpointAndRestart(int& logFrames, int& copied, bool& restarted);
 
     sqlite3* conn_ = nullptr;
     sqlite3* writer_ = nullptr;
@@ -91,7 +85,6 @@ private:
     std::condition_variable wake_;
     std::condition_variable finished_;
     bool stop_ = false;
-    bool turnAsked_ = false;            // the writer waits for a turn, under mutex_
     int64_t requested_ = 0;             // generation asked for, under mutex_
     int64_t completed_ = 0;             // generation done, under mutex_
     std::atomic<bool> pending_{false};  // a request is outstanding; lets the hook skip the lock on most commits
@@ -101,7 +94,6 @@ private:
     std::atomic<int64_t> lastCommitNs_{0};  // steady clock of the writer's last commit
     std::atomic<int64_t> checkpoints_{0};
     std::atomic<int64_t> restarts_{0};
-    std::atomic<int64_t> turns_{0};
     std::atomic<int> logFrames_{0};  // frames in the log after the writer's last commit
 };
 

@@ -1,5 +1,5 @@
 // The player inside the binary, end to end: the shipped executable plays from a fresh install through the input
-// driver alone, and a seeded run is reproducible down to the save file.
+// driver alone, and a seeded run is reproducible down to every value it saves.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -7,11 +7,11 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "platform/storage/KeyValueStore.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -39,14 +39,30 @@ std::string Pref(const fs::path& data, const std::string& key) {
     return code == 0 ? out.substr(out.rfind('\t') + 1) : "";
 }
 
-// The save's bytes without SQLite's commit counters (header offsets 24 and 92): the kit's real-time timers may
-// commit a different number of times, the pages must not differ.
-std::vector<char> SavePages(const fs::path& db) {
-    std::ifstream in(db, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (std::size_t at : {24u, 92u})
-        for (std::size_t i = at; i < at + 4 && i < bytes.size(); ++i) bytes[i] = 0;
-    return bytes;
+// Everything the save stores: each key with its type and value, in key order. (Not its bytes: writes that meet a
+// checkpoint of the store's helper thread reach the file a little later, folded together, so the pages' layout
+// follows the thread's timing.)
+std::string SaveContents(const fs::path& db) {
+    platform::KeyValueStore::OpenProblem problem = platform::KeyValueStore::OpenProblem::None;
+    std::string error;
+    auto store = platform::KeyValueStore::OpenSqliteAsIs(db, problem, error);
+    if (!store) return "cannot open: " + error;
+    std::string out;
+    for (const std::string& key : store->Keys()) {
+        const auto value = store->Get(key);
+        out += key + '\t' + std::string(platform::KeyValueStore::TypeName(*store->TypeOf(key))) + '\t';
+        if (const auto* f = std::get_if<float>(&*value)) {
+            char exact[32];
+            std::snprintf(exact, sizeof exact, "%a", static_cast<double>(*f));  // every bit of it
+            out += exact;
+        } else if (const auto* i = std::get_if<int>(&*value)) {
+            out += std::to_string(*i);
+        } else {
+            out += std::get<std::string>(*value);
+        }
+        out += '\n';
+    }
+    return out;
 }
 
 // Map 0 played through from a fresh install within fifteen game minutes (it takes about seven): the privacy popup,
@@ -82,7 +98,7 @@ TEST(AutoplayTest, FromAFreshInstallItPlaysMapZeroAndCrossesTheBridgeOntoMapOneW
 
 TEST(AutoplayTest, TwoRunsWithTheSameSeedLeaveTheSameSave) {
     platform::test::TempDir dir;
-    std::vector<char> saves[2];
+    std::string saves[2];
     std::string decisions[2];
     for (int i = 0; i < 2; ++i) {
         const fs::path data = dir.path() / ("run" + std::to_string(i));
@@ -90,10 +106,10 @@ TEST(AutoplayTest, TwoRunsWithTheSameSeedLeaveTheSameSave) {
         decisions[i] = RunBinary(
             "--headless --fresh --autoplay --autoplay-log --seed 7 --frames 4000 --data-dir " + data.string(), code);
         ASSERT_EQ(code, 0) << decisions[i];
-        saves[i] = SavePages(data / "kv.db");
+        saves[i] = SaveContents(data / "kv.db");
     }
-    ASSERT_GT(saves[0].size(), 4096u);
-    EXPECT_TRUE(saves[0] == saves[1]);
+    ASSERT_NE(saves[0].find("isTutoCompletionKey\t"), std::string::npos) << saves[0];
+    EXPECT_EQ(saves[0], saves[1]);
     EXPECT_EQ(decisions[0], decisions[1]);
 }
 
