@@ -306,6 +306,7 @@ Vector3 NavAgent::steeringTarget() const {
     routeAsked_ = true;
     if (steerValid_ && seenVersion_ == Nav().version()) return steer_;
     steerValid_ = false;
+    DropEarlyCorners();
     if (!Nav().FindData(dataId_)) return position_;
     if (Corners() == 0) return FromArray(state_->corridor.getTarget());
     return FromArray(state_->corners);
@@ -315,6 +316,7 @@ float NavAgent::remainingDistance() const {
     if (!hasPath_) return 0.0f;
     routeAsked_ = true;
     if (remainingValid_ && remainingKept_ && seenVersion_ != Nav().version()) remainingValid_ = false;
+    if (!remainingValid_) DropEarlyCorners();
     if (!remainingValid_) {
         remaining_ = ComputeRemaining();
         remainingValid_ = true;
@@ -324,19 +326,33 @@ float NavAgent::remainingDistance() const {
 }
 
 void NavAgent::KeepRoute() {
-    // Only for an agent whose route was asked for since its last step, and only from corners that stand: looking
-    // them up here would do work that nothing may need. What is kept is what asking next frame would find (the
-    // agent, its corners and its path stay as they are until then; whatever changes them drops what is kept).
+    // Only for an agent whose route was asked for since its last step. What is kept is what asking next frame
+    // would find: the agent, its corridor and its corners stay as they are until then, and whatever changes them
+    // drops what is kept. Corners that the step dropped are looked up here, while the path's state is at hand,
+    // instead of by the first question next frame; should a mesh come or go before then, they are dropped again
+    // (see DropEarlyCorners), so that they are looked up on the meshes as they are then.
     const bool asked = routeAsked_;
     routeAsked_ = false;
-    if (!asked || !hasPath_ || state_->cornerCount < 0) return;
+    cornersEarly_ = false;
+    if (!asked || !hasPath_) return;
     NavData* data = Nav().FindData(dataId_);
     if (!data) return;
+    if (state_->cornerCount < 0) {
+        Corners();
+        cornersEarly_ = true;
+    }
     remaining_ = ComputeRemaining();
     remainingValid_ = true;
     remainingKept_ = true;
     steer_ = state_->cornerCount == 0 ? FromArray(state_->corridor.getTarget()) : FromArray(state_->corners);
     steerValid_ = true;
+}
+
+void NavAgent::DropEarlyCorners() const {
+    if (cornersEarly_ && seenVersion_ != Nav().version()) {
+        state_->cornerCount = -1;
+        cornersEarly_ = false;
+    }
 }
 
 float NavAgent::ComputeRemaining() const {

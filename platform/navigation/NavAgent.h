@@ -111,6 +111,8 @@ private:
     // At the end of a step: a walker's remaining distance and steering target, while its
     // corners stand, so that code asking for them next frame need not reach the path's state.
     void KeepRoute();
+    // Drops corners KeepRoute looked up, should a mesh have come or gone since.
+    void DropEarlyCorners() const;
 
     // What code that walks an agent reads every frame comes first: a crowd's agents do not stay in the near caches.
     NavigationWorld* world_ = nullptr;  // the context's world while the agent is enabled
@@ -122,6 +124,8 @@ private:
     // came or went since.
     mutable bool remainingKept_ = false;
     mutable bool routeAsked_ = false;  // since the last step
+    // The corners were looked up by KeepRoute, not on demand: they hold only while no mesh came or went since.
+    mutable bool cornersEarly_ = false;
     bool hasPath_ = false;
     bool isStopped_ = false;
     bool velocitySet_ = false;
