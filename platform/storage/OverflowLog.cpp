@@ -193,11 +193,13 @@ std::vector<OverflowLog::Record> OverflowLog::Read(uint64_t folded) {
     return held;
 }
 
+bool OverflowLog::Create() {
+    if (fd_ < 0) fd_ = open(file_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    return fd_ >= 0;
+}
+
 bool OverflowLog::Append(Record& record) {
-    if (fd_ < 0) {
-        fd_ = open(file_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd_ < 0) return false;
-    }
+    if (!Create()) return false;
     record.number = last_ + 1;
     Encode(record, buffer_);
     std::size_t written = 0;

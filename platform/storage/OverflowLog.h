@@ -38,8 +38,11 @@ public:
     // The records of the file numbered above `folded`, in order; appends go on after them (or start over when
     // there are none). Call once, before Append.
     std::vector<Record> Read(uint64_t folded);
-    // Numbers the record and writes it after the last one (creating the file); false, with the file's records as
-    // they were, when it cannot be written.
+    // Opens (or makes) the file for appending now, so that the first held write does not pay for making it while
+    // a checkpoint syncs the disk. False when it cannot be made; Append tries again.
+    bool Create();
+    // Numbers the record and writes it after the last one (making the file if need be); false, with the file's
+    // records as they were, when it cannot be written.
     bool Append(Record& record);
     // Every record so far is folded in: the next one is written from the file's start.
     void StartOver() { size_ = 0; }

@@ -53,6 +53,7 @@ SqliteKeyValueBackend::SqliteKeyValueBackend(SqliteDatabase db, bool asIs)
         if (select.valid() && select.Step() == SQLITE_ROW) folded = static_cast<uint64_t>(select.ColumnInt(0));
     }
     const std::vector<OverflowLog::Record> records = overflow_.Read(folded);
+    if (!asIs) overflow_.Create();
     for (const OverflowLog::Record& record : records) Combine(record);
     if (!records.empty())
         Debug::Log("Key-value store " + Describe() + ": " + std::to_string(records.size()) +
