@@ -1,9 +1,11 @@
 // Key-value store: a write against a bare prepared SQLite upsert of the same value in the same run, the worst
 // write (checkpoints must not land on the writing thread), the log's size after 30,000 writes back to back, and a
 // cached read.
-// Targets: write median <= 1.2 x the bare upsert's; no write over 0.5 ms; log (log_MB, log_peak_MB) <= 8 MB;
-// cached read <= 0.2 us. Beside them, a
-// batch of writes (one commit), and the worst writes set against a control measured in the same loop.
+// Targets: write median <= 1.2 x the bare upsert's; no write over 0.5 ms; log (log_MB, log_peak_MB) <= 8 MB, and
+// the overflow file (overflow_peak_MB) too; cached read <= 0.2 us. Beside them, a batch of writes (one commit), and
+// the worst writes set against a control measured in the same loop.
+// Pin it to two cores (taskset -c A,B), not one: the checkpoints' thread needs a core beside the writer's, or the
+// kernel's share of its disk syncs runs on the writer's core and stalls it for a millisecond or two.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
