@@ -84,7 +84,7 @@ int NavAgent::Corners() const {
 
 void NavAgent::CorridorChanged() {
     state_->cornerCount = -1;
-    steerValid_ = false;
+    remainingValid_ = steerValid_ = false;
 }
 
 bool NavAgent::StillHeadingAtCorner() {
@@ -102,8 +102,7 @@ bool NavAgent::StillHeadingAtCorner() {
 }
 
 void NavAgent::PathChanged() {
-    state_->cornerCount = -1;
-    steerValid_ = false;
+    CorridorChanged();
     state_->farCount = -1;
 }
 
@@ -183,7 +182,6 @@ void NavAgent::Place(Vector3 meshPoint, uint64_t poly) {
     float p[3] = {meshPoint.x, meshPoint.y, meshPoint.z};
     state_->corridor.reset(state_->poly, p);
     PathChanged();
-    remainingValid_ = steerValid_ = false;
 }
 
 bool NavAgent::Bind(Vector3 near, bool logFailure) {
@@ -225,7 +223,6 @@ bool NavAgent::Plan(Vector3 target) {
     float nearest[3];
     if (!data->FindNearest(t, half, s.filter, endRef, nearest)) return false;
     Vector3 end = FromArray(nearest);
-    remainingValid_ = steerValid_ = false;
     PathChanged();
 
     // Followers re-target every frame: a small move of the destination slides the end of the current path
@@ -256,7 +253,7 @@ bool NavAgent::Plan(Vector3 target) {
 
 void NavAgent::ResetPath() {
     hasPath_ = false;
-    remainingValid_ = steerValid_ = false;
+    CorridorChanged();
     if (state_->poly) Place(position_, state_->poly);
 }
 
@@ -292,7 +289,6 @@ void NavAgent::Move(Vector3 offset) {
         SlideAlongSurface(*data, position_ + offset);
     }
     CorridorChanged();
-    remainingValid_ = steerValid_ = false;
     WriteTransform(0.0f);
 }
 

@@ -100,6 +100,7 @@ private:
     // The path's next corners (in the state), looked up after a change of the corridor, unless the agent only walked
     // on towards the first of them.
     int Corners() const;
+    // The corridor changed: its corners, remaining distance and steering target are found again when next needed.
     void CorridorChanged();
     // After a step: whether the agent is still on its way to its next corner, so that its corners stand.
     bool StillHeadingAtCorner();

@@ -101,7 +101,7 @@ std::vector<std::pair<std::string, KeyValueStore::Value>> SqliteKeyValueBackend:
     if (skipped > 0)
         Debug::LogWarning("Key-value store " + Describe() + ": skipped " + std::to_string(skipped) +
                           " entries of an unknown form");
-    if (!holding_) return entries;
+    if (!holding()) return entries;
     // Writes that a killed process held in the overflow file came after everything in the database.
     std::unordered_map<std::string, KeyValueStore::Value> merged;
     if (!held_.eraseAllFirst)
@@ -127,7 +127,7 @@ bool SqliteKeyValueBackend::Write(Direct&& direct, MakeRecord&& makeRecord) {
         gate.lock();
     }
     // Nothing may reach the database ahead of the records held before it.
-    if (holding_ && !FoldHeld()) return Hold(makeRecord());
+    if (holding() && !FoldHeld()) return Hold(makeRecord());
     return direct();
 }
 
@@ -138,7 +138,6 @@ bool SqliteKeyValueBackend::Hold(OverflowLog::Record record) {
 }
 
 void SqliteKeyValueBackend::Combine(const OverflowLog::Record& record) {
-    holding_ = true;
     if (record.eraseAllFirst) {
         held_.eraseAllFirst = true;
         held_.changes.clear();
@@ -173,7 +172,6 @@ bool SqliteKeyValueBackend::FoldHeld() {
     overflow_.StartOver();
     held_ = {};
     heldIndex_.clear();
-    holding_ = false;
     return true;
 }
 
@@ -249,7 +247,7 @@ bool SqliteKeyValueBackend::PutAll(bool eraseAllFirst, const std::vector<KeyValu
 }
 
 void SqliteKeyValueBackend::Flush() {
-    if (holding_) {
+    if (holding()) {
         std::lock_guard gate(checkpointer_.writeGate());
         FoldHeld();
     }
@@ -262,7 +260,7 @@ void SqliteKeyValueBackend::Flush() {
 void SqliteKeyValueBackend::Close() {
     if (!db_.open()) return;
     checkpointer_.Stop();
-    if (holding_) FoldHeld();  // failing that, they are read again at the next opening
+    if (holding()) FoldHeld();  // failing that, they are read again at the next opening
     upsert_ = {};
     erase_ = {};
     eraseAll_ = {};
@@ -273,7 +271,7 @@ void SqliteKeyValueBackend::Close() {
     // Leave a compact file behind: the log folded in and emptied. Failing that, the log is replayed next time.
     sqlite3_wal_checkpoint_v2(db_.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     db_.Close();
-    if (!holding_) overflow_.Remove();
+    if (!holding()) overflow_.Remove();
 }
 
 std::string SqliteKeyValueBackend::Describe() const { return file_.string(); }

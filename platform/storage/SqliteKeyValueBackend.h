@@ -54,7 +54,7 @@ public:
     // Tests and benchmarks hold its write gate to stand for a checkpoint.
     WalCheckpointer& checkpointer() { return checkpointer_; }
     // Whether the overflow file holds writes not yet folded into the database.
-    bool holding() const { return holding_; }
+    bool holding() const { return held_.eraseAllFirst || !held_.changes.empty(); }
 
 private:
     SqliteKeyValueBackend(SqliteDatabase db, bool asIs);
@@ -90,7 +90,6 @@ private:
     // everything when any record had one. Folding it in costs one statement per key however long the file.
     OverflowLog::Record held_;
     std::unordered_map<std::string, std::size_t> heldIndex_;  // key -> its change in held_
-    bool holding_ = false;
 };
 
 }  // namespace platform
