@@ -68,6 +68,8 @@ void BM_IdleFrameWithTourists(benchmark::State& state) {
     state.counters["tourists"] = double(dunmere::TouristManager::Instance()->totalTouristAmount * kSites);
     state.counters["walking"] = world.Walking();
     state.counters["median_us"] = bench::Percentile(us, 0.5);
+    // On a shared machine the quick end of the spread tells two builds apart where the median drifts with the load.
+    state.counters["p10_us"] = bench::Percentile(us, 0.1);
 }
 BENCHMARK(BM_IdleFrameWithTourists)->Arg(105)->Arg(210)->Arg(420)->Arg(840)->Unit(benchmark::kMicrosecond);
 

@@ -94,6 +94,8 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
         b = {-b.x, -b.y, -b.z, -b.w};
     }
     if (cosom > 0.9995f) return Lerp(a, b, t);
+    // All the way (a turn towards a rotation within a frame's reach): the weights below come out 0 and 1 exactly.
+    if (t == 1.0f) return b.normalized();
     float omega = std::acos(cosom);
     float sinom = std::sin(omega);
     float s0 = std::sin((1.0f - t) * omega) / sinom, s1 = std::sin(t * omega) / sinom;

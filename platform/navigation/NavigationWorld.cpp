@@ -186,23 +186,33 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
     lastBend_.resize(count);
     bend_.assign(count, Bend{});
     float maxRadius = 0, maxDesired = 0, maxVelocity = 0;
+    int lastDataId = 0;
+    std::size_t meshIndex = 0;
     for (std::size_t i = 0; i < count; ++i) {
         NavAgent& a = *agents_[i];
         a.PrepareMove();
         if (!a.dataId_) continue;
+        if (a.dataId_ != lastDataId) {
+            meshIndex = 0;
+            while (meshIndex < active_.size() && active_[meshIndex].data->id() != a.dataId_) ++meshIndex;
+            lastDataId = a.dataId_;
+        }
         const float speed = a.velocity_.magnitude();
         maxRadius = std::max(maxRadius, a.radius);
         maxDesired = std::max(maxDesired, a.desired_.magnitude());
         maxVelocity = std::max(maxVelocity, speed);
         slots_.push_back({0, a.position_.x, a.position_.z, a.velocity_.x, a.velocity_.z, speed, a.desired_.x,
-                          a.desired_.z, a.radius, a.radius + speed * horizon, a.dataId_, a.avoidancePriority,
-                          uint32_t(i), a.CanAvoid()});
+                          a.desired_.z, a.radius, a.radius + speed * horizon,
+                          GiveWayKey(meshIndex, a.avoidancePriority), uint32_t(i), a.CanAvoid()});
         lastBend_[i] = {a.avoidPush_.x, a.avoidPush_.z, a.avoidFrame_ == frame_ - 1 ? Bend::Looked : Bend::None};
     }
     const float cell = std::max(2 * maxRadius + (maxDesired + maxVelocity) * horizon, 0.5f);
     auto cellOf = [cell](float v) { return static_cast<int32_t>(std::clamp(std::floor(v / cell), -1.0e9f, 1.0e9f)); };
     auto key = [](int32_t cx, int32_t cz) { return (uint64_t(uint32_t(cx)) << 32) | uint32_t(cz); };
     SortSlotsByCell(key, cellOf);
+    candidates_.resize(slots_.size());
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        candidates_[i] = {slots_[i].x, slots_[i].z, slots_[i].reach, slots_[i].key};
     // Each occupied cell's run of slots, in an open-addressed table at most half full.
     const std::size_t tableSize = std::bit_ceil(std::max<std::size_t>(16, 2 * slots_.size()));
     cells_.assign(tableSize, CellRun{});
@@ -215,9 +225,10 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
         cells_[h] = {slots_[b].cell, uint32_t(b), uint32_t(e)};
         b = e;
     }
+    static constexpr CellRun kNoRun{};  // an empty cell's run: begin and end 0
     auto run = [&](uint64_t k) -> const CellRun* {
         for (std::size_t h = slotOf(k);; h = (h + 1) & (tableSize - 1)) {
-            if (!cells_[h].end) return nullptr;
+            if (!cells_[h].end) return &kNoRun;
             if (cells_[h].cell == k) return &cells_[h];
         }
     };
@@ -246,51 +257,82 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
                 haveAround = true;
             }
             const float reach = a.radius + topSpeed * horizon;
-            // The nearest kAvoidanceNeighbours in reach, nearest first, kept by insertion: once it is full, most
-            // candidates fail the one comparison with its farthest.
-            float nearD[kAvoidanceNeighbours];
-            uint32_t nearSlot[kAvoidanceNeighbours];
-            std::fill(std::begin(nearD), std::end(nearD), Mathf::Infinity);
-            std::size_t looked = 0;
+            // The candidates in reach in the order looked at, gathered without a branch on each (whether one is in
+            // reach is a coin toss in a crowd).
+            float inReachD[kAvoidanceCandidates];
+            uint32_t inReach[kAvoidanceCandidates];
+            std::size_t found = 0, looked = 0;
             for (const CellRun* r : around) {
-                if (!r) continue;
-                for (uint32_t k = r->begin; k < r->end && looked < kAvoidanceCandidates; ++k, ++looked) {
-                    const AvoidSlot& b = slots_[k];
+                const uint32_t end = std::min<uint32_t>(r->end, r->begin + uint32_t(kAvoidanceCandidates - looked));
+                for (uint32_t k = r->begin; k < end; ++k) {
+                    const Candidate& b = candidates_[k];
                     const float rx = b.x - a.x, rz = b.z - a.z;
                     const float range = reach + b.reach;
-                    const float d2raw = rx * rx + rz * rz;
-                    const bool counts =
-                        (k != s) & (b.dataId == a.dataId) & (b.priority <= a.priority) & (d2raw <= range * range);
-                    const float d2 = counts ? d2raw : Mathf::Infinity;
-                    if (d2 < nearD[kAvoidanceNeighbours - 1]) {
-                        int j = kAvoidanceNeighbours - 1;
-                        for (; j > 0 && nearD[j - 1] > d2; --j) {
-                            nearD[j] = nearD[j - 1];
-                            nearSlot[j] = nearSlot[j - 1];
-                        }
-                        nearD[j] = d2;
-                        nearSlot[j] = k;
-                    }
+                    const float d2 = rx * rx + rz * rz;
+                    inReachD[found] = d2;
+                    inReach[found] = k;
+                    found += (k != s) & GivesWay(a.key, b.key) & (d2 <= range * range) & (d2 < Mathf::Infinity);
                 }
+                looked += end - r->begin;
                 if (looked == kAvoidanceCandidates) break;
             }
-            std::size_t nearest = 0;
-            while (nearest < std::size_t(kAvoidanceNeighbours) && nearD[nearest] < Mathf::Infinity) ++nearest;
+            // Past kAvoidanceNeighbours of them, the nearest (the earlier looked at first among equals), still in
+            // the order looked at: each one's rank among them, without a branch.
+            std::size_t nearest = found;
+            uint32_t nearSlot[kAvoidanceNeighbours + 1];  // and one for those not kept, once all are
+            const uint32_t* neighbours = inReach;
+            if (found > std::size_t(kAvoidanceNeighbours)) {
+                for (std::size_t j = found; j < kAvoidanceCandidates; ++j) inReachD[j] = Mathf::Infinity;
+                nearest = 0;
+                for (std::size_t i = 0; i < found; ++i) {
+                    const float d = inReachD[i];
+                    uint32_t rank = 0;
+                    for (std::size_t j = 0; j < kAvoidanceCandidates; ++j)
+                        rank += (inReachD[j] < d) | ((inReachD[j] == d) & (j < i));
+                    nearSlot[std::min<std::size_t>(nearest, kAvoidanceNeighbours)] = inReach[i];
+                    nearest += rank < uint32_t(kAvoidanceNeighbours);
+                }
+                neighbours = nearSlot;
+            }
+            // Each neighbour's share of the bend, in lanes side by side without a branch (a lane past the
+            // neighbours, or a neighbour out of contact, gives none), then added up in the order looked at.
             Vector3 push;
-            for (std::size_t c = 0; c < nearest; ++c) {
-                const AvoidSlot& b = slots_[nearSlot[c]];
-                Vector3 rel{b.x - a.x, 0, b.z - a.z};
-                const float contact = a.radius + b.radius;
-                Vector3 w{da.x - b.vx, 0, da.z - b.vz};  // a's motion relative to b
-                float ww = w.sqrMagnitude();
-                float t = ww > 1e-8f ? std::clamp(Vector3::Dot(rel, w) / ww, 0.0f, horizon) : 0.0f;
-                Vector3 gap = w * t - rel;  // from b to a at the closest approach
-                float d = gap.magnitude();
-                if (d >= contact) continue;
-                Vector3 away = d > 1e-4f ? gap / d : Vector3(-w.z, 0, w.x).normalized();
-                if (away.sqrMagnitude() < 0.5f) away = Vector3(-rel.z, 0, rel.x).normalized();
-                float strength = (contact - d) / contact * (1.0f - t / horizon);
-                push += away * (strength * topSpeed);
+            if (nearest > 0) {  // alone in its cells: no lanes to fill
+                constexpr std::size_t kLanes = 8;
+                static_assert(kLanes >= kAvoidanceNeighbours);
+                float rx[kLanes], rz[kLanes], contact[kLanes], wx[kLanes], wz[kLanes], bx[kLanes], bz[kLanes];
+                for (std::size_t c = 0; c < kLanes; ++c) {
+                    const AvoidSlot& b = slots_[c < nearest ? neighbours[c] : s];  // a spare lane: the agent itself
+                    rx[c] = b.x - a.x;
+                    rz[c] = b.z - a.z;
+                    contact[c] = c < nearest ? a.radius + b.radius : 0.0f;
+                    wx[c] = da.x - b.vx;  // a's motion relative to b
+                    wz[c] = da.z - b.vz;
+                }
+                for (std::size_t c = 0; c < kLanes; ++c) {
+                    const float ww = wx[c] * wx[c] + wz[c] * wz[c];
+                    const float along = std::clamp((rx[c] * wx[c] + rz[c] * wz[c]) / ww, 0.0f, horizon);
+                    const float t = ww > 1e-8f ? along : 0.0f;
+                    const float gx = wx[c] * t - rx[c], gz = wz[c] * t - rz[c];  // from b to a at the closest approach
+                    const float d = std::sqrt(gx * gx + gz * gz);
+                    // Away from b: along the gap; head on, across the relative motion; standing still, across the line
+                    // between them.
+                    const float wl = std::sqrt(ww), rl = std::sqrt(rx[c] * rx[c] + rz[c] * rz[c]);
+                    const bool alongGap = d > 1e-4f, byMotion = wl > 1e-5f, byLine = rl > 1e-5f;
+                    // Every quotient is worked out in every lane and the lane's case picks among them.
+                    const float gapX = gx / d, gapZ = gz / d, motionX = -wz[c] / wl, motionZ = wx[c] / wl;
+                    const float lineX = -rz[c] / rl, lineZ = rx[c] / rl;
+                    float ax = alongGap ? gapX : (byMotion ? motionX : 0.0f);
+                    float az = alongGap ? gapZ : (byMotion ? motionZ : 0.0f);
+                    const bool across = ax * ax + az * az < 0.5f;
+                    ax = across ? (byLine ? lineX : 0.0f) : ax;
+                    az = across ? (byLine ? lineZ : 0.0f) : az;
+                    const float strength = (contact[c] - d) / contact[c] * (1.0f - t / horizon) * topSpeed;
+                    const bool gives = d < contact[c];
+                    bx[c] = gives ? ax * strength : 0.0f;
+                    bz[c] = gives ? az * strength : 0.0f;
+                }
+                for (std::size_t c = 0; c < nearest; ++c) push += Vector3(bx[c], 0, bz[c]);
             }
             bend = {push.x, push.z, Bend::Looked};
         } else {

@@ -1,6 +1,7 @@
 #pragma once
 // The navigation state of an engine context: the baked meshes of enabled surfaces, the named areas, the agents
 // and their per-frame update (hooked to FramePhase::Navigation), and the global avoidance setting.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -73,10 +74,26 @@ private:
         uint64_t cell;
         float x, z, vx, vz, speed, dx, dz, radius;  // position, velocity, its length, desired velocity
         float reach;                                // radius + speed * horizon: its share of a pair's reach
-        int dataId, priority;
+        uint32_t key;                               // see GiveWayKey
         uint32_t agent;
         bool avoids;
     };
+    // What a look at a candidate reads, packed four to a cache line beside the slots in the same order: a crowd
+    // looks at many candidates for each neighbour it finds.
+    struct Candidate {
+        float x, z, reach;
+        uint32_t key;
+    };
+    // Whom an agent gives way to in one comparison: the index of its mesh among this frame's meshes in the high
+    // half, its priority (clamped to 16 bits, far past the 0..99 agents use) in the low half. Agent b counts for a
+    // when they stand on the same mesh and b's priority is no larger: GivesWay(a.key, b.key).
+    static uint32_t GiveWayKey(std::size_t meshIndex, int priority) {
+        return uint32_t(meshIndex) << 16 | uint32_t(std::clamp(priority, -32768, 32767) + 32768);
+    }
+    static bool GivesWay(uint32_t a, uint32_t b) {
+        const uint32_t mesh = a & 0xffff0000u;  // another mesh's key falls outside a's range either way
+        return b - mesh <= a - mesh;
+    }
     struct CellRun {
         uint64_t cell = 0;
         uint32_t begin = 0, end = 0;  // end 0: an empty entry of the table
@@ -93,6 +110,7 @@ private:
         uint32_t slot;
     };
     std::vector<AvoidSlot> slots_, sorted_;
+    std::vector<Candidate> candidates_;
     std::vector<SlotOrder> order_;
     // Last frame's agents in the order of their slots, while the agents stay the same ones (agentsChanged_ counts
     // additions and removals), and each agent's slot in this frame, -1 for none.

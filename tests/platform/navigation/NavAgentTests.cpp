@@ -344,6 +344,37 @@ TEST_F(NavAgentTest, AgentsOnDifferentSurfacesWalkAtOnceAndGiveWay) {
     EXPECT_GT(closest, 0.6f) << "they stepped aside instead of walking through each other";
 }
 
+// In a crowd a walker gives way to its nearest few in reach only. Three pairs of agents stand mirrored about its
+// line, near; two more stand on one side, farther, and would bend it away from them. With the pairs there, the
+// walker's bend is theirs and comes out straight; with one pair gone, the farther two count and bend it.
+TEST_F(NavAgentTest, AWalkerGivesWayToItsNearestNeighboursOnly) {
+    auto bendAcross = [](bool farthestPairThere) {
+        EngineContext context;
+        Debug::SetPrintToStderr(false);
+        GameObject& world = GameObject::Create("World");
+        Block(world.transform(), {0, -0.5f, 0}, {30, 1, 30});
+        world.AddComponent<NavSurface>().BuildNavMesh();
+        Navigation::SetAvoidancePredictionTime(0.5f);
+        std::vector<Vector3> standing;
+        for (Vector3 near : {Vector3(0.6f, 0, 0.45f), Vector3(0.9f, 0, 0.5f), Vector3(1.2f, 0, 0.55f)})
+            if (farthestPairThere || near.x < 1.0f) {
+                standing.push_back(near);
+                standing.push_back({near.x, 0, -near.z});
+            }
+        standing.push_back({1.45f, 0, -0.6f});
+        standing.push_back({1.6f, 0, -0.65f});
+        for (Vector3 at : standing) SpawnAgent(at).radius = 0.4f;
+        NavAgent& walker = SpawnAgent({0, 0, 0}, 3.5f);
+        walker.radius = 0.4f;
+        EXPECT_TRUE(walker.SetDestination({10, 0, 0}));
+        context.RunFrame();
+        EXPECT_GT(walker.desiredVelocity().x, 1.0f);
+        return walker.desiredVelocity().z;
+    };
+    EXPECT_NEAR(bendAcross(true), 0.0f, 1e-4f) << "only the mirrored pairs, the nearest six, count";
+    EXPECT_GT(bendAcross(false), 0.05f) << "with a pair gone the farther two count, and bend the walker away";
+}
+
 // Avoidance sorts the walkers by cell starting from last frame's order while the same agents walk. A crowd
 // crossing itself, with one of its agents taken out of the middle and put back and another warped, walks exactly as
 // it does when every frame's order is sorted afresh (an agent off any mesh enabled and disabled each frame forces
