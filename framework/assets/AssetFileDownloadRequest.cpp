@@ -17,9 +17,14 @@ namespace {
 
 // The engine context owns its running downloads: the transfer's callbacks see them only weakly, so a context that
 // ends mid-download (its pending main-thread work dropped) frees them with it instead of leaking the cycle of a
-// request and its downloader.
+// request and its downloader. The request's own callbacks may hold what holds the request (a configured resource's
+// asset request does), so they are dropped with it, uncalled.
 struct RunningAssetDownloads {
     std::unordered_map<const AssetFileDownloadRequest*, std::shared_ptr<AssetFileDownloadRequest>> running;
+    ~RunningAssetDownloads() {
+        auto left = std::move(running);
+        for (auto& entry : left) entry.second->Abandon();
+    }
 };
 
 fs::path InDataFolder(const std::string& relative) { return platform::Application::persistentDataPath() / relative; }
@@ -104,6 +109,11 @@ void AssetFileDownloadRequest::Start() {
 
 AssetFileDownloadRequest::~AssetFileDownloadRequest() {
     // Dropped mid-download (its context ended): the transfer must not outlive it holding the downloader.
+    if (downloader_) downloader_->Abandon();
+}
+
+void AssetFileDownloadRequest::Abandon() {
+    TakeCallbacks();
     if (downloader_) downloader_->Abandon();
 }
 

@@ -30,6 +30,8 @@ public:
 
     void Start();
     void Cancel();
+    // Drops the transfer and the callbacks without calling them: for an owner that ends mid-download.
+    void Abandon();
     ~AssetFileDownloadRequest() override;
 
     bool IsDone() const override { return done_; }

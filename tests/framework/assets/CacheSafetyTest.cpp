@@ -12,31 +12,44 @@
 namespace Tessaril::Assets::test {
 namespace {
 
-// An engine context that ends while a temporary download is still on the wire frees its requests: the sanitizer
-// preset's leak check fails this test when the request and its downloader keep each other alive.
+// An engine context that ends while a download is still on the wire frees its requests, a temporary texture's and
+// a configured bundle's (whose callbacks hold the request that holds them): the sanitizer preset's leak check also
+// fails this test when a request and its downloader keep each other alive.
 TEST(AssetsCacheSafetyTest, AContextEndingMidDownloadFreesItsRequests) {
     platform::test::TempDir dir;
     platform::LoopbackServer slow;
     std::atomic<bool> asked{false};
-    slow.server().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+    slow.server().Get(R"(/(slow|files/slow\.tar))", [&](const httplib::Request&, httplib::Response& res) {
         asked = true;
         for (int i = 0; i < 200 && !slow.stopping(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         res.set_content("late", "image/png");
     });
     ASSERT_TRUE(slow.Start());
-    std::weak_ptr<TextureRequest> leftover;
-    {
-        AssetsLaunch launch{dir.path(), {{"timeout", 5000}}};
-        AssetsService service;
-        service.Initialize();
-        bool ended = false;
-        leftover = service.LoadTemporaryTexture(slow.Url("/slow"), 1, [&](IAssetRequest&) { ended = true; });
-        ASSERT_TRUE(launch.RunUntil([&] { return asked.load(); }));
-        EXPECT_FALSE(ended);
-        EXPECT_FALSE(leftover.expired()) << "the running download holds its request";
-        // The context (and the service with it) ends here, the transfer still running.
+    for (bool configured : {false, true}) {
+        SCOPED_TRACE(configured ? "a configured bundle" : "a temporary texture");
+        asked = false;
+        std::weak_ptr<IAssetRequest> leftover;
+        {
+            AssetsLaunch launch{
+                dir.path(),
+                {{"timeout", 5000},
+                 {"serverConfig", {{"url", slow.Url("/files")}}},
+                 {"resources", {{{"identifier", "town"}, {"defaultVariant", {{"serverRelativePath", "slow.tar"}}}}}}}};
+            AssetsService service;
+            service.Initialize();
+            bool ended = false;
+            auto onEnd = [&](IAssetRequest&) { ended = true; };
+            if (configured)
+                leftover = service.LoadBundle("town", std::nullopt, onEnd);
+            else
+                leftover = service.LoadTemporaryTexture(slow.Url("/slow"), 1, onEnd);
+            ASSERT_TRUE(launch.RunUntil([&] { return asked.load(); }));
+            EXPECT_FALSE(ended);
+            EXPECT_FALSE(leftover.expired()) << "the running download holds its request";
+            // The context (and the service with it) ends here, the transfer still running.
+        }
+        EXPECT_TRUE(leftover.expired()) << "the ended context freed the request";
     }
-    EXPECT_TRUE(leftover.expired()) << "the ended context freed the request";
 }
 
 // Cache folders that are links are not followed: nothing is downloaded through them and the start-up clean-up
