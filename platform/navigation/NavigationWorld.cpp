@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -110,6 +111,24 @@ void NavigationWorld::AddAgent(NavAgent& agent) {
 void NavigationWorld::RemoveAgent(NavAgent& agent) {
     if (std::erase(agents_, &agent)) ++agentsChanged_;
 }
+
+namespace {
+
+// How many of the first `width` distances come before place `i`'s distance `d`: those nearer, and those as near at an
+// earlier place. Counted in vector lanes, branch free.
+template <std::size_t width>
+uint32_t RankAmong(const float* __restrict distances, float d, int32_t i) {
+    int32_t rank = 0;
+    for (int32_t j = 0; j < int32_t(width); ++j) {
+        const int32_t nearer = distances[j] < d ? -1 : 0;
+        const int32_t asNear = distances[j] == d ? -1 : 0;
+        const int32_t earlier = j < i ? -1 : 0;
+        rank -= nearer | (asNear & earlier);
+    }
+    return uint32_t(rank);
+}
+
+}  // namespace
 
 template <class Key, class CellOf>
 void NavigationWorld::SortSlotsByCell(const Key& key, const CellOf& cellOf) {
@@ -235,9 +254,10 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
     // The agent's own cell first, so that the candidates looked at before the cap are the likeliest near ones.
     static constexpr int32_t kCellOrder[9][2] = {{0, 0},   {-1, 0}, {1, 0},  {0, -1}, {0, 1},
                                                  {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    // The runs of the nine cells around the cell last looked from: a cell's agents lie side by side, so the runs
-    // are looked up once for all of them.
-    const CellRun* around[9] = {};
+    // The candidates around the cell last looked from, as far as the cap, in the order they are looked at: a cell's
+    // agents lie side by side, so they are gathered once for all of them (and each look runs the same count).
+    uint32_t aroundSlots[kAvoidanceCandidates];
+    std::size_t aroundCount = 0;
     uint64_t aroundCell = 0;
     bool haveAround = false;
     for (std::size_t s = 0; s < slots_.size(); ++s) {
@@ -252,7 +272,12 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
         if (!((a.agent + frame_) & 1) || lastBend_[a.agent].state != Bend::Looked) {
             if (!haveAround || aroundCell != a.cell) {
                 const int32_t cx = cellOf(a.x), cz = cellOf(a.z);
-                for (std::size_t c = 0; c < 9; ++c) around[c] = run(key(cx + kCellOrder[c][0], cz + kCellOrder[c][1]));
+                aroundCount = 0;
+                for (std::size_t c = 0; c < 9 && aroundCount < kAvoidanceCandidates; ++c) {
+                    const CellRun& r = *run(key(cx + kCellOrder[c][0], cz + kCellOrder[c][1]));
+                    for (uint32_t k = r.begin; k < r.end && aroundCount < kAvoidanceCandidates; ++k)
+                        aroundSlots[aroundCount++] = k;
+                }
                 aroundCell = a.cell;
                 haveAround = true;
             }
@@ -261,39 +286,38 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
             // reach is a coin toss in a crowd).
             float inReachD[kAvoidanceCandidates];
             uint32_t inReach[kAvoidanceCandidates];
-            std::size_t found = 0, looked = 0;
-            for (const CellRun* r : around) {
-                const uint32_t end = std::min<uint32_t>(r->end, r->begin + uint32_t(kAvoidanceCandidates - looked));
-                for (uint32_t k = r->begin; k < end; ++k) {
-                    const Candidate& b = candidates_[k];
-                    const float rx = b.x - a.x, rz = b.z - a.z;
-                    const float range = reach + b.reach;
-                    const float d2 = rx * rx + rz * rz;
-                    inReachD[found] = d2;
-                    inReach[found] = k;
-                    found += (k != s) & GivesWay(a.key, b.key) & (d2 <= range * range) & (d2 < Mathf::Infinity);
-                }
-                looked += end - r->begin;
-                if (looked == kAvoidanceCandidates) break;
+            std::size_t found = 0;
+            for (std::size_t i = 0; i < aroundCount; ++i) {
+                const uint32_t k = aroundSlots[i];
+                const Candidate& b = candidates_[k];
+                const float rx = b.x - a.x, rz = b.z - a.z;
+                const float range = reach + b.reach;
+                const float d2 = rx * rx + rz * rz;
+                inReachD[found] = d2;
+                inReach[found] = k;
+                found += (k != s) & GivesWay(a.key, b.key) & (d2 <= range * range) & (d2 < Mathf::Infinity);
             }
             // Past kAvoidanceNeighbours of them, the nearest (the earlier looked at first among equals), still in
             // the order looked at: each one's rank among them, without a branch.
             std::size_t nearest = found;
             uint32_t nearSlot[kAvoidanceNeighbours + 1];  // and one for those not kept, once all are
             const uint32_t* neighbours = inReach;
-            if (found > std::size_t(kAvoidanceNeighbours)) {
-                for (std::size_t j = found; j < kAvoidanceCandidates; ++j) inReachD[j] = Mathf::Infinity;
+            // Ranks are counted over a fixed width (the spare places farther than any), in vector lanes.
+            auto keepNearest = [&](auto width) {
+                for (std::size_t j = found; j < width; ++j) inReachD[j] = Mathf::Infinity;
                 nearest = 0;
                 for (std::size_t i = 0; i < found; ++i) {
-                    const float d = inReachD[i];
-                    uint32_t rank = 0;
-                    for (std::size_t j = 0; j < kAvoidanceCandidates; ++j)
-                        rank += (inReachD[j] < d) | ((inReachD[j] == d) & (j < i));
+                    const uint32_t rank = RankAmong<width>(inReachD, inReachD[i], int32_t(i));
                     nearSlot[std::min<std::size_t>(nearest, kAvoidanceNeighbours)] = inReach[i];
                     nearest += rank < uint32_t(kAvoidanceNeighbours);
                 }
                 neighbours = nearSlot;
-            }
+            };
+            static_assert(kAvoidanceCandidates == 16);
+            if (found > 8)
+                keepNearest(std::integral_constant<std::size_t, 16>{});
+            else if (found > std::size_t(kAvoidanceNeighbours))
+                keepNearest(std::integral_constant<std::size_t, 8>{});
             // Each neighbour's share of the bend, in lanes side by side without a branch (a lane past the
             // neighbours, or a neighbour out of contact, gives none), then added up in the order looked at.
             Vector3 push;
