@@ -344,17 +344,22 @@ TEST_F(NavAgentTest, AgentsOnDifferentSurfacesWalkAtOnceAndGiveWay) {
     EXPECT_GT(closest, 0.6f) << "they stepped aside instead of walking through each other";
 }
 
+// A crowd's world in the current context: flat ground 30 wide, baked, with the tourists' look-ahead.
+void CrowdGround() {
+    Debug::SetPrintToStderr(false);
+    GameObject& world = GameObject::Create("World");
+    Block(world.transform(), {0, -0.5f, 0}, {30, 1, 30});
+    world.AddComponent<NavSurface>().BuildNavMesh();
+    Navigation::SetAvoidancePredictionTime(0.5f);
+}
+
 // In a crowd a walker gives way to its nearest few in reach only. Three pairs of agents stand mirrored about its
 // line, near; two more stand on one side, farther, and would bend it away from them. With the pairs there, the
 // walker's bend is theirs and comes out straight; with one pair gone, the farther two count and bend it.
 TEST_F(NavAgentTest, AWalkerGivesWayToItsNearestNeighboursOnly) {
     auto bendAcross = [](bool farthestPairThere) {
         EngineContext context;
-        Debug::SetPrintToStderr(false);
-        GameObject& world = GameObject::Create("World");
-        Block(world.transform(), {0, -0.5f, 0}, {30, 1, 30});
-        world.AddComponent<NavSurface>().BuildNavMesh();
-        Navigation::SetAvoidancePredictionTime(0.5f);
+        CrowdGround();
         std::vector<Vector3> standing;
         for (Vector3 near : {Vector3(0.6f, 0, 0.45f), Vector3(0.9f, 0, 0.5f), Vector3(1.2f, 0, 0.55f)})
             if (farthestPairThere || near.x < 1.0f) {
@@ -382,11 +387,7 @@ TEST_F(NavAgentTest, AWalkerGivesWayToItsNearestNeighboursOnly) {
 TEST_F(NavAgentTest, ACrowdWalksTheSameWhetherItsOrderIsKeptOrSortedAfresh) {
     auto walk = [](bool afreshEachFrame, bool avoiding = true) {
         EngineContext context;
-        Debug::SetPrintToStderr(false);
-        GameObject& world = GameObject::Create("World");
-        Block(world.transform(), {0, -0.5f, 0}, {30, 1, 30});
-        world.AddComponent<NavSurface>().BuildNavMesh();
-        Navigation::SetAvoidancePredictionTime(0.5f);
+        CrowdGround();
         std::vector<NavAgent*> crowd;
         for (int i = 0; i < 12; ++i) {
             const float side = i % 2 ? 1.0f : -1.0f, lane = float(i / 2) * 0.9f - 2.25f;
