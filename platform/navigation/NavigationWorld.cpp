@@ -185,6 +185,88 @@ void NavigationWorld::SortSlotsByCell(const Key& key, const CellOf& cellOf) {
     slots_.swap(sorted_);
 }
 
+Vector3 NavigationWorld::BendAway(std::size_t s, Vector3 da, float topSpeed, float horizon, const uint32_t* candidates,
+                                  std::size_t count) const {
+    const AvoidSlot& a = slots_[s];
+    const float reach = a.radius + topSpeed * horizon;
+    // The candidates in reach in the order looked at, gathered without a branch on each (whether one is in
+    // reach is a coin toss in a crowd).
+    float inReachD[kAvoidanceCandidates];
+    uint32_t inReach[kAvoidanceCandidates];
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint32_t k = candidates[i];
+        const Candidate& b = candidates_[k];
+        const float rx = b.x - a.x, rz = b.z - a.z;
+        const float range = reach + b.reach;
+        const float d2 = rx * rx + rz * rz;
+        inReachD[found] = d2;
+        inReach[found] = k;
+        found += (k != s) & GivesWay(a.key, b.key) & (d2 <= range * range) & (d2 < Mathf::Infinity);
+    }
+    // Past kAvoidanceNeighbours of them, the nearest (the earlier looked at first among equals), still in
+    // the order looked at: each one's rank among them, without a branch.
+    std::size_t nearest = found;
+    uint32_t nearSlot[kAvoidanceNeighbours + 1];  // and one for those not kept, once all are
+    const uint32_t* neighbours = inReach;
+    // Ranks are counted over a fixed width (the spare places farther than any), in vector lanes.
+    auto keepNearest = [&](auto width) {
+        for (std::size_t j = found; j < width; ++j) inReachD[j] = Mathf::Infinity;
+        nearest = 0;
+        for (std::size_t i = 0; i < found; ++i) {
+            const uint32_t rank = RankAmong<width>(inReachD, inReachD[i], int32_t(i));
+            nearSlot[std::min<std::size_t>(nearest, kAvoidanceNeighbours)] = inReach[i];
+            nearest += rank < uint32_t(kAvoidanceNeighbours);
+        }
+        neighbours = nearSlot;
+    };
+    static_assert(kAvoidanceCandidates == 16);
+    if (found > 8)
+        keepNearest(std::integral_constant<std::size_t, 16>{});
+    else if (found > std::size_t(kAvoidanceNeighbours))
+        keepNearest(std::integral_constant<std::size_t, 8>{});
+    // Each neighbour's share of the bend, in lanes side by side without a branch (a lane past the
+    // neighbours, or a neighbour out of contact, gives none), then added up in the order looked at.
+    Vector3 push;
+    if (nearest == 0) return push;  // alone in its cells: no lanes to fill
+    constexpr std::size_t kLanes = 8;
+    static_assert(kLanes >= kAvoidanceNeighbours);
+    float rx[kLanes], rz[kLanes], contact[kLanes], wx[kLanes], wz[kLanes], bx[kLanes], bz[kLanes];
+    for (std::size_t c = 0; c < kLanes; ++c) {
+        const AvoidSlot& b = slots_[c < nearest ? neighbours[c] : s];  // a spare lane: the agent itself
+        rx[c] = b.x - a.x;
+        rz[c] = b.z - a.z;
+        contact[c] = c < nearest ? a.radius + b.radius : 0.0f;
+        wx[c] = da.x - b.vx;  // a's motion relative to b
+        wz[c] = da.z - b.vz;
+    }
+    for (std::size_t c = 0; c < kLanes; ++c) {
+        const float ww = wx[c] * wx[c] + wz[c] * wz[c];
+        const float along = std::clamp((rx[c] * wx[c] + rz[c] * wz[c]) / ww, 0.0f, horizon);
+        const float t = ww > 1e-8f ? along : 0.0f;
+        const float gx = wx[c] * t - rx[c], gz = wz[c] * t - rz[c];  // from b to a at the closest approach
+        const float d = std::sqrt(gx * gx + gz * gz);
+        // Away from b: along the gap; head on, across the relative motion; standing still, across the line
+        // between them.
+        const float wl = std::sqrt(ww), rl = std::sqrt(rx[c] * rx[c] + rz[c] * rz[c]);
+        const bool alongGap = d > 1e-4f, byMotion = wl > 1e-5f, byLine = rl > 1e-5f;
+        // Every quotient is worked out in every lane and the lane's case picks among them.
+        const float gapX = gx / d, gapZ = gz / d, motionX = -wz[c] / wl, motionZ = wx[c] / wl;
+        const float lineX = -rz[c] / rl, lineZ = rx[c] / rl;
+        float ax = alongGap ? gapX : (byMotion ? motionX : 0.0f);
+        float az = alongGap ? gapZ : (byMotion ? motionZ : 0.0f);
+        const bool across = ax * ax + az * az < 0.5f;
+        ax = across ? (byLine ? lineX : 0.0f) : ax;
+        az = across ? (byLine ? lineZ : 0.0f) : az;
+        const float strength = (contact[c] - d) / contact[c] * (1.0f - t / horizon) * topSpeed;
+        const bool gives = d < contact[c];
+        bx[c] = gives ? ax * strength : 0.0f;
+        bz[c] = gives ? az * strength : 0.0f;
+    }
+    for (std::size_t c = 0; c < nearest; ++c) push += Vector3(bx[c], 0, bz[c]);
+    return push;
+}
+
 void NavigationWorld::UpdateAgents(float deltaTime) {
     if (updating_ || deltaTime <= 0) return;
     updating_ = true;
@@ -281,83 +363,7 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
                 aroundCell = a.cell;
                 haveAround = true;
             }
-            const float reach = a.radius + topSpeed * horizon;
-            // The candidates in reach in the order looked at, gathered without a branch on each (whether one is in
-            // reach is a coin toss in a crowd).
-            float inReachD[kAvoidanceCandidates];
-            uint32_t inReach[kAvoidanceCandidates];
-            std::size_t found = 0;
-            for (std::size_t i = 0; i < aroundCount; ++i) {
-                const uint32_t k = aroundSlots[i];
-                const Candidate& b = candidates_[k];
-                const float rx = b.x - a.x, rz = b.z - a.z;
-                const float range = reach + b.reach;
-                const float d2 = rx * rx + rz * rz;
-                inReachD[found] = d2;
-                inReach[found] = k;
-                found += (k != s) & GivesWay(a.key, b.key) & (d2 <= range * range) & (d2 < Mathf::Infinity);
-            }
-            // Past kAvoidanceNeighbours of them, the nearest (the earlier looked at first among equals), still in
-            // the order looked at: each one's rank among them, without a branch.
-            std::size_t nearest = found;
-            uint32_t nearSlot[kAvoidanceNeighbours + 1];  // and one for those not kept, once all are
-            const uint32_t* neighbours = inReach;
-            // Ranks are counted over a fixed width (the spare places farther than any), in vector lanes.
-            auto keepNearest = [&](auto width) {
-                for (std::size_t j = found; j < width; ++j) inReachD[j] = Mathf::Infinity;
-                nearest = 0;
-                for (std::size_t i = 0; i < found; ++i) {
-                    const uint32_t rank = RankAmong<width>(inReachD, inReachD[i], int32_t(i));
-                    nearSlot[std::min<std::size_t>(nearest, kAvoidanceNeighbours)] = inReach[i];
-                    nearest += rank < uint32_t(kAvoidanceNeighbours);
-                }
-                neighbours = nearSlot;
-            };
-            static_assert(kAvoidanceCandidates == 16);
-            if (found > 8)
-                keepNearest(std::integral_constant<std::size_t, 16>{});
-            else if (found > std::size_t(kAvoidanceNeighbours))
-                keepNearest(std::integral_constant<std::size_t, 8>{});
-            // Each neighbour's share of the bend, in lanes side by side without a branch (a lane past the
-            // neighbours, or a neighbour out of contact, gives none), then added up in the order looked at.
-            Vector3 push;
-            if (nearest > 0) {  // alone in its cells: no lanes to fill
-                constexpr std::size_t kLanes = 8;
-                static_assert(kLanes >= kAvoidanceNeighbours);
-                float rx[kLanes], rz[kLanes], contact[kLanes], wx[kLanes], wz[kLanes], bx[kLanes], bz[kLanes];
-                for (std::size_t c = 0; c < kLanes; ++c) {
-                    const AvoidSlot& b = slots_[c < nearest ? neighbours[c] : s];  // a spare lane: the agent itself
-                    rx[c] = b.x - a.x;
-                    rz[c] = b.z - a.z;
-                    contact[c] = c < nearest ? a.radius + b.radius : 0.0f;
-                    wx[c] = da.x - b.vx;  // a's motion relative to b
-                    wz[c] = da.z - b.vz;
-                }
-                for (std::size_t c = 0; c < kLanes; ++c) {
-                    const float ww = wx[c] * wx[c] + wz[c] * wz[c];
-                    const float along = std::clamp((rx[c] * wx[c] + rz[c] * wz[c]) / ww, 0.0f, horizon);
-                    const float t = ww > 1e-8f ? along : 0.0f;
-                    const float gx = wx[c] * t - rx[c], gz = wz[c] * t - rz[c];  // from b to a at the closest approach
-                    const float d = std::sqrt(gx * gx + gz * gz);
-                    // Away from b: along the gap; head on, across the relative motion; standing still, across the line
-                    // between them.
-                    const float wl = std::sqrt(ww), rl = std::sqrt(rx[c] * rx[c] + rz[c] * rz[c]);
-                    const bool alongGap = d > 1e-4f, byMotion = wl > 1e-5f, byLine = rl > 1e-5f;
-                    // Every quotient is worked out in every lane and the lane's case picks among them.
-                    const float gapX = gx / d, gapZ = gz / d, motionX = -wz[c] / wl, motionZ = wx[c] / wl;
-                    const float lineX = -rz[c] / rl, lineZ = rx[c] / rl;
-                    float ax = alongGap ? gapX : (byMotion ? motionX : 0.0f);
-                    float az = alongGap ? gapZ : (byMotion ? motionZ : 0.0f);
-                    const bool across = ax * ax + az * az < 0.5f;
-                    ax = across ? (byLine ? lineX : 0.0f) : ax;
-                    az = across ? (byLine ? lineZ : 0.0f) : az;
-                    const float strength = (contact[c] - d) / contact[c] * (1.0f - t / horizon) * topSpeed;
-                    const bool gives = d < contact[c];
-                    bx[c] = gives ? ax * strength : 0.0f;
-                    bz[c] = gives ? az * strength : 0.0f;
-                }
-                for (std::size_t c = 0; c < nearest; ++c) push += Vector3(bx[c], 0, bz[c]);
-            }
+            const Vector3 push = BendAway(s, da, topSpeed, horizon, aroundSlots, aroundCount);
             bend = {push.x, push.z, Bend::Looked};
         } else {
             bend = {lastBend_[a.agent].x, lastBend_[a.agent].z, Bend::Kept};

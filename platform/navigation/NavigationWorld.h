@@ -60,6 +60,10 @@ public:
     void UpdateAgents(float deltaTime);
 
 private:
+    // How slot s bends its desired velocity `da` (of length `topSpeed`) away from the nearest agents it must give
+    // way to among `candidates` (slots, in the order looked at), over `horizon` seconds.
+    Vector3 BendAway(std::size_t s, Vector3 da, float topSpeed, float horizon, const uint32_t* candidates,
+                     std::size_t count) const;
     // Sorts this frame's avoidance slots by cell (setting each slot's cell), then by agent.
     template <class Key, class CellOf>
     void SortSlotsByCell(const Key& key, const CellOf& cellOf);
