@@ -10,13 +10,6 @@ namespace platform {
 
 struct AppPaths {
     static constexpr const char* kFolderName = "dunmere";
-    // Files the engine itself keeps in the data folder (what a fresh start may remove). Copies moved aside as
-    // "<name>.corrupt-<time>" are the player's data and are not on the list.
-    static constexpr const char* kEngineDataFiles[] = {
-        "kv.db",        "kv.db-wal",        "kv.db-shm",        "kv.db-overflow",
-        "analytics.db", "analytics.db-wal", "analytics.db-shm", "dunmere.log",
-        "dunmere.log.1"};
-
     static std::filesystem::path DefaultDataDirectory();
     static std::filesystem::path DefaultCacheDirectory();
     static std::filesystem::path DefaultContentDirectory();
