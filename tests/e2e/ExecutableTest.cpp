@@ -28,7 +28,12 @@ struct RunResult {
 };
 
 RunResult Dunmere(const std::string& args) {
-    std::string cmd = std::string(DUNMERE_BINARY) + " " + args + " 2>&1";
+    // The suite runs with the sanitizer's leak check off for Mesa's GL driver, which keeps allocations past
+    // eglTerminate; a run that draws nothing checks the program's own leaks (a sanitized build reads this, others
+    // ignore it).
+    const bool draws = args.find("--screenshot") != std::string::npos || args.find("--video") != std::string::npos;
+    std::string cmd = std::string(draws ? "" : "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ") + DUNMERE_BINARY + " " +
+                      args + " 2>&1";
     RunResult r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
