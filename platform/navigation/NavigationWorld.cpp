@@ -43,10 +43,15 @@ void NavigationWorld::RemoveData(NavSurface& surface) {
     if (n) ++version_;
 }
 
+std::size_t NavigationWorld::ActiveIndex(int id) const {
+    std::size_t i = 0;
+    while (i < active_.size() && active_[i].data->id() != id) ++i;
+    return i;
+}
+
 NavData* NavigationWorld::FindData(int id) const {
-    for (const Active& a : active_)
-        if (a.data->id() == id) return a.data;
-    return nullptr;
+    const std::size_t i = ActiveIndex(id);
+    return i < active_.size() ? active_[i].data : nullptr;
 }
 
 bool NavigationWorld::FindNearest(Vector3 point, Vector3 halfExtents, const dtQueryFilter& filter, int& dataId,
@@ -294,17 +299,16 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
         a.PrepareMove();
         if (!a.dataId_) continue;
         if (a.dataId_ != lastDataId) {
-            meshIndex = 0;
-            while (meshIndex < active_.size() && active_[meshIndex].data->id() != a.dataId_) ++meshIndex;
+            meshIndex = ActiveIndex(a.dataId_);
             lastDataId = a.dataId_;
         }
         const float speed = a.velocity_.magnitude();
         maxRadius = std::max(maxRadius, a.radius);
         maxDesired = std::max(maxDesired, a.desired_.magnitude());
         maxVelocity = std::max(maxVelocity, speed);
-        slots_.push_back({0, a.position_.x, a.position_.z, a.velocity_.x, a.velocity_.z, speed, a.desired_.x,
-                          a.desired_.z, a.radius, a.radius + speed * horizon,
-                          GiveWayKey(meshIndex, a.avoidancePriority), uint32_t(i), a.CanAvoid()});
+        slots_.push_back({0, a.position_.x, a.position_.z, a.velocity_.x, a.velocity_.z, a.desired_.x, a.desired_.z,
+                          a.radius, a.radius + speed * horizon, GiveWayKey(meshIndex, a.avoidancePriority), uint32_t(i),
+                          a.CanAvoid()});
         lastBend_[i] = {a.avoidPush_.x, a.avoidPush_.z, a.avoidFrame_ == frame_ - 1 ? Bend::Looked : Bend::None};
     }
     const float cell = std::max(2 * maxRadius + (maxDesired + maxVelocity) * horizon, 0.5f);

@@ -64,6 +64,8 @@ private:
     // way to among `candidates` (slots, in the order looked at), over `horizon` seconds.
     Vector3 BendAway(std::size_t s, Vector3 da, float topSpeed, float horizon, const uint32_t* candidates,
                      std::size_t count) const;
+    // The index in active_ of the mesh with that id; active_.size() when none is.
+    std::size_t ActiveIndex(int id) const;
     // Sorts this frame's avoidance slots by cell (setting each slot's cell), then by agent.
     template <class Key, class CellOf>
     void SortSlotsByCell(const Key& key, const CellOf& cellOf);
@@ -76,9 +78,9 @@ private:
     // This frame's avoidance grid: what avoidance reads of each agent, sorted by cell, and each cell's run of it.
     struct AvoidSlot {
         uint64_t cell;
-        float x, z, vx, vz, speed, dx, dz, radius;  // position, velocity, its length, desired velocity
-        float reach;                                // radius + speed * horizon: its share of a pair's reach
-        uint32_t key;                               // see GiveWayKey
+        float x, z, vx, vz, dx, dz, radius;  // position, velocity, desired velocity
+        float reach;                         // radius + speed * horizon: its share of a pair's reach
+        uint32_t key;                        // see GiveWayKey
         uint32_t agent;
         bool avoids;
     };
