@@ -1,6 +1,7 @@
 #include "platform/math/Quaternion.h"
 
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -108,8 +109,20 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
 }
 
 Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta) {
-    float angle = Angle(from, to);
-    if (angle == 0.0f) return to;
+    const float d = std::fmin(std::fabs(Dot(from, to)), 1.0f);
+    if (d > 1.0f - 1e-6f) return to;  // no angle between them
+    // A turn within reach (a walker's, most frames) is told from the cosine, without the arc cosine: callers pass
+    // the same limit call after call, so its cosine is kept. The limit is taken a hundred-thousandth short, far
+    // beyond the rounding of the angle below, so every turn let through here would come out all the way there too.
+    thread_local float lastLimit = std::numeric_limits<float>::quiet_NaN();
+    thread_local double limitCos = 2;  // never passed
+    if (!(maxDegreesDelta == lastLimit)) {
+        lastLimit = maxDegreesDelta;
+        const double halfRadians = double(maxDegreesDelta) * (1 - 1e-5) * 0.5 * (3.14159265358979323846 / 180);
+        limitCos = !(maxDegreesDelta > 0) ? 2 : maxDegreesDelta >= 180 ? -2 : std::cos(halfRadians);
+    }
+    if (double(d) >= limitCos) return Slerp(from, to, 1.0f);
+    const float angle = std::acos(d) * 2.0f * Mathf::Rad2Deg;
     return Slerp(from, to, std::fmin(1.0f, maxDegreesDelta / angle));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <DetourPathCorridor.h>
@@ -36,6 +37,82 @@ constexpr float kRetargetRange = 2;    // world units: a destination moved less 
 
 NavigationWorld& World() { return EngineContext::Current().Get<NavigationWorld>(); }
 
+// An agent's planned path as the polygons from the one it stands on to the one of its destination, with its position
+// and its destination. Detour's own corridor keeps the polygons in a separate block and, on every step, looks the
+// whole path through from its end for the polygons the step crossed; a step that stays on its polygon (nearly every
+// frame) changes nothing, so here it reads nothing but the step. The path never holds a polygon twice (planning,
+// the step's and the end's merges keep it so), so that step leaves it as it was.
+struct PolyCorridor {
+    float pos[3] = {0, 0, 0};
+    float target[3] = {0, 0, 0};
+    int count = 0;
+    dtPolyRef path[kMaxPath];
+
+    dtPolyRef first() const { return count ? path[0] : 0; }
+    void Reset(dtPolyRef ref, const float* at) {
+        dtVcopy(pos, at);
+        dtVcopy(target, at);
+        path[0] = ref;
+        count = 1;
+    }
+    void Set(const float* end, const dtPolyRef* polys, int n) {
+        dtVcopy(target, end);
+        count = std::min(n, kMaxPath);
+        std::copy(polys, polys + count, path);
+    }
+    // Moves the position along the surface towards `to`, the path's start following over the polygons crossed.
+    bool MovePosition(const float* to, dtNavMeshQuery* query, const dtQueryFilter* filter) {
+        float result[3];
+        dtPolyRef visited[kMaxVisited];
+        int nvisited = 0;
+        if (!count ||
+            dtStatusFailed(query->moveAlongSurface(path[0], pos, to, filter, result, visited, &nvisited, kMaxVisited)))
+            return false;
+        if (nvisited != 1 || visited[0] != path[0])
+            count = dtMergeCorridorStartMoved(path, count, kMaxPath, visited, nvisited);
+        float h = pos[1];
+        query->getPolyHeight(path[0], result, &h);
+        result[1] = h;
+        dtVcopy(pos, result);
+        return true;
+    }
+    // Moves the destination along the surface towards `to`, the path's end following.
+    bool MoveTarget(const float* to, dtNavMeshQuery* query, const dtQueryFilter* filter) {
+        float result[3];
+        dtPolyRef visited[kMaxVisited];
+        int nvisited = 0;
+        if (!count || dtStatusFailed(query->moveAlongSurface(path[count - 1], target, to, filter, result, visited,
+                                                             &nvisited, kMaxVisited)))
+            return false;
+        count = dtMergeCorridorEndMoved(path, count, kMaxPath, visited, nvisited);
+        dtVcopy(target, result);
+        return true;
+    }
+    // The path's corners from the position, as far as `maxCorners`, without one on the position itself.
+    int FindCorners(float* verts, unsigned char* flags, dtPolyRef* polys, int maxCorners,
+                    const dtNavMeshQuery* query) const {
+        int n = 0;
+        query->findStraightPath(pos, target, path, count, verts, flags, polys, &n, maxCorners);
+        constexpr float kMinTargetDistance = 0.01f;
+        int skip = 0;
+        while (skip < n && !(flags[skip] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) &&
+               dtVdist2DSqr(verts + 3 * skip, pos) <= kMinTargetDistance * kMinTargetDistance)
+            ++skip;
+        if (skip) {
+            n -= skip;
+            std::copy(flags + skip, flags + skip + n, flags);
+            std::copy(polys + skip, polys + skip + n, polys);
+            std::copy(verts + 3 * skip, verts + 3 * (skip + n), verts);
+        }
+        // Nothing past an off-mesh link: the walk over it is its own step.
+        for (int i = 0; i < n; ++i)
+            if (flags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) return i + 1;
+        return n;
+    }
+
+    static constexpr int kMaxVisited = 16;
+};
+
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 Vector3 FromArray(const float* p) { return {p[0], p[1], p[2]}; }
 float FlatDistance(Vector3 a, Vector3 b) { return Flat(a - b).magnitude(); }
@@ -46,7 +123,6 @@ struct NavAgent::State {
     // What every frame's step reads lies side by side: the filter's flags (at the end of its table of area costs,
     // which only planning reads), the corridor and the near corners. The far corners come after.
     dtQueryFilter filter;
-    dtPathCorridor corridor;
     dtPolyRef poly = 0;
     // The path's next corners, found once after each change of the corridor and shared by steering, the move,
     // the remaining distance and the steering target (they asked Detour two or three times a frame before).
@@ -58,13 +134,14 @@ struct NavAgent::State {
     // The length of the path beyond the last of these corners, -1 until it is first asked for: it stands while they
     // do, so the remaining distance reads the far corners once per lookup instead of every frame.
     float cornersRest = -1;
+    // A step reads the corridor's head; the polygons after it are read when corners are looked up.
+    PolyCorridor corridor;
     // The path's corners as far as kCornersFar, each with the length of the path from it to the end. Steering
     // passes them one by one, so the near corners' last one is found among them and the rest of the length is
     // read off; when it is not there (the path was re-planned or bent), they are looked up again.
     int farCount = -1;  // -1: not looked up for this path
     float far[3 * kCornersFar];
     float farRest[kCornersFar];
-    State() { corridor.init(kMaxPath); }
 };
 
 int NavAgent::Corners() const {
@@ -73,7 +150,7 @@ int NavAgent::Corners() const {
         NavData* data = Nav().FindData(dataId_);
         if (!data) return 0;
         dtPolyRef polys[kCornersKept];
-        s.cornerCount = s.corridor.findCorners(s.corners, s.flags, polys, kCornersKept, data->query(), &s.filter);
+        s.cornerCount = s.corridor.FindCorners(s.corners, s.flags, polys, kCornersKept, data->query());
         s.cornersRest = -1;
         s.cornerAge = 0;
         s.cornerFromX = position_.x;
@@ -110,10 +187,10 @@ void NavAgent::LookUpFarCorners(NavData& data) const {
     State& s = *state_;
     dtPolyRef polys[kCornersFar];
     unsigned char flags[kCornersFar];
-    const int n = s.corridor.findCorners(s.far, flags, polys, kCornersFar, data.query(), &s.filter);
+    const int n = s.corridor.FindCorners(s.far, flags, polys, kCornersFar, data.query());
     // Beyond the corners looked up, straight on to the end.
     float rest = n > 0 && !(flags[n - 1] & DT_STRAIGHTPATH_END)
-                     ? Vector3::Distance(FromArray(s.far + 3 * (n - 1)), FromArray(s.corridor.getTarget()))
+                     ? Vector3::Distance(FromArray(s.far + 3 * (n - 1)), FromArray(s.corridor.target))
                      : 0.0f;
     for (int i = n - 1; i >= 0; --i) {
         s.farRest[i] = rest;
@@ -180,7 +257,7 @@ void NavAgent::Place(Vector3 meshPoint, uint64_t poly) {
     position_ = meshPoint;
     state_->poly = static_cast<dtPolyRef>(poly);
     float p[3] = {meshPoint.x, meshPoint.y, meshPoint.z};
-    state_->corridor.reset(state_->poly, p);
+    state_->corridor.Reset(state_->poly, p);
     PathChanged();
 }
 
@@ -227,9 +304,9 @@ bool NavAgent::Plan(Vector3 target) {
 
     // Followers re-target every frame: a small move of the destination slides the end of the current path
     // along the mesh instead of planning a new one.
-    if (hasPath_ && s.corridor.getPathCount() > 0 && Vector3::Distance(end, destination_) < kRetargetRange) {
-        if (s.corridor.moveTargetPosition(nearest, query, &s.filter) &&
-            Vector3::Distance(FromArray(s.corridor.getTarget()), end) < 0.01f) {
+    if (hasPath_ && s.corridor.count > 0 && Vector3::Distance(end, destination_) < kRetargetRange) {
+        if (s.corridor.MoveTarget(nearest, query, &s.filter) &&
+            Vector3::Distance(FromArray(s.corridor.target), end) < 0.01f) {
             destination_ = end;
             return true;
         }
@@ -243,8 +320,8 @@ bool NavAgent::Plan(Vector3 target) {
     float goal[3] = {nearest[0], nearest[1], nearest[2]};
     if (path[count - 1] != static_cast<dtPolyRef>(endRef))  // partial: walk to the reachable point nearest the goal
         query->closestPointOnPoly(path[count - 1], nearest, goal, nullptr);
-    s.corridor.reset(s.poly, start);
-    s.corridor.setCorridor(goal, path, count);
+    s.corridor.Reset(s.poly, start);
+    s.corridor.Set(goal, path, count);
     PathChanged();
     destination_ = end;
     hasPath_ = true;
@@ -282,9 +359,9 @@ void NavAgent::Move(Vector3 offset) {
     State& s = *state_;
     float to[3] = {position_.x + offset.x, position_.y + offset.y, position_.z + offset.z};
     if (hasPath_) {
-        s.corridor.movePosition(to, data->query(), &s.filter);
-        position_ = FromArray(s.corridor.getPos());
-        s.poly = s.corridor.getFirstPoly();
+        s.corridor.MovePosition(to, data->query(), &s.filter);
+        position_ = FromArray(s.corridor.pos);
+        s.poly = s.corridor.first();
     } else {
         SlideAlongSurface(*data, position_ + offset);
     }
@@ -304,7 +381,7 @@ Vector3 NavAgent::steeringTarget() const {
     steerValid_ = false;
     DropEarlyCorners();
     if (!Nav().FindData(dataId_)) return position_;
-    if (Corners() == 0) return FromArray(state_->corridor.getTarget());
+    if (Corners() == 0) return FromArray(state_->corridor.target);
     return FromArray(state_->corners);
 }
 
@@ -340,7 +417,7 @@ void NavAgent::KeepRoute() {
     remaining_ = ComputeRemaining();
     remainingValid_ = true;
     remainingKept_ = true;
-    steer_ = state_->cornerCount == 0 ? FromArray(state_->corridor.getTarget()) : FromArray(state_->corners);
+    steer_ = state_->cornerCount == 0 ? FromArray(state_->corridor.target) : FromArray(state_->corners);
     steerValid_ = true;
 }
 
@@ -364,7 +441,7 @@ float NavAgent::ComputeRemaining() const {
         at = c;
     }
     if (n > 0 && (s.flags[n - 1] & DT_STRAIGHTPATH_END)) return total;
-    if (n == 0) return total + Vector3::Distance(at, FromArray(s.corridor.getTarget()));
+    if (n == 0) return total + Vector3::Distance(at, FromArray(s.corridor.target));
     if (s.cornersRest < 0) {
         // The rest of the path beyond the near corners, from the corners of the whole path.
         auto rest = [&]() -> float {
@@ -378,7 +455,7 @@ float NavAgent::ComputeRemaining() const {
             beyond = rest();
         }
         // Not among the corners looked up either (a path of more corners than that): straight on to the end.
-        s.cornersRest = beyond >= 0 ? beyond : Vector3::Distance(at, FromArray(s.corridor.getTarget()));
+        s.cornersRest = beyond >= 0 ? beyond : Vector3::Distance(at, FromArray(s.corridor.target));
     }
     return total + s.cornersRest;
 }
@@ -459,7 +536,7 @@ void NavAgent::Integrate(float deltaTime) {
     Vector3 before = position_;
     bool arrived = false;
     if (hasPath_) {
-        Vector3 target = FromArray(s.corridor.getTarget());
+        Vector3 target = FromArray(s.corridor.target);
         // The corners steering used; when it did not look (stopped, or steered by velocity) the same lookup.
         const int n = Corners();
         const bool endNext = n == 0 || (s.flags[0] & DT_STRAIGHTPATH_END);
@@ -467,16 +544,16 @@ void NavAgent::Integrate(float deltaTime) {
         if (n == 0 ||
             (endNext && stoppingDistance <= 0 && FlatDistance(position_, target) <= step.magnitude() + 1e-4f)) {
             float p[3] = {target.x, target.y, target.z};
-            s.corridor.movePosition(p, data->query(), &s.filter);
-            position_ = FromArray(s.corridor.getPos());
-            s.poly = s.corridor.getFirstPoly();
+            s.corridor.MovePosition(p, data->query(), &s.filter);
+            position_ = FromArray(s.corridor.pos);
+            s.poly = s.corridor.first();
             arrived = true;
         }
         if (!arrived && step.sqrMagnitude() > 0) {
             float p[3] = {position_.x + step.x, position_.y, position_.z + step.z};
-            s.corridor.movePosition(p, data->query(), &s.filter);
-            position_ = FromArray(s.corridor.getPos());
-            s.poly = s.corridor.getFirstPoly();
+            s.corridor.MovePosition(p, data->query(), &s.filter);
+            position_ = FromArray(s.corridor.pos);
+            s.poly = s.corridor.first();
         }
     } else if (step.sqrMagnitude() > 0) {
         SlideAlongSurface(*data, {position_.x + step.x, position_.y, position_.z + step.z});

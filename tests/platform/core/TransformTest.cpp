@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -76,6 +78,26 @@ TEST(TransformTest, EulerAnglesRoundTripInEngineOrder) {
     }
     // Z, then X, then Y: rolling first leaves the pitched-and-yawed forward unchanged.
     ExpectNear(Quaternion::Euler(0, 90, 45) * Vector3::forward(), {1, 0, 0});
+}
+
+TEST(TransformTest, RotateTowardsTurnsAsFarAsTheLimitAllows) {
+    // Turns just inside and just past the limit, limits that change from call to call, and the limits that mean
+    // "do not turn" and "any turn".
+    struct Case {
+        float turn, limit;
+    } cases[] = {{10, 2},      {1.999f, 2},  {2.001f, 2},        {2, 2},     {0.5f, 2},  {40, 90},
+                 {89.99f, 90}, {90.01f, 90}, {170, 179.9f},      {179, 180}, {120, 400}, {30, 0},
+                 {30, -3},     {2, 2.0002f}, {2.0002f, 2.0001f}, {3, 2},     {100, 60},  {1, -3}};
+    const Quaternion from = Quaternion::Euler(0, 20, 0);
+    for (const Case& c : cases) {
+        const Quaternion to = Quaternion::Euler(0, 20 + c.turn, 0);
+        const Quaternion r = Quaternion::RotateTowards(from, to, c.limit);
+        const float expected = std::clamp(c.turn, 0.0f, std::max(c.limit, 0.0f));
+        EXPECT_NEAR(Quaternion::Angle(from, r), expected, 2e-3f) << c.turn << " within " << c.limit;
+        // Angle reads turns under about 0.16 degrees as none.
+        EXPECT_NEAR(Quaternion::Angle(r, to), c.turn - expected, 0.2f) << c.turn << " within " << c.limit;
+        EXPECT_NEAR(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w, 1.0f, 1e-5f);
+    }
 }
 
 TEST(TransformTest, ChangeTrackingQueuesMovedDescendantsOnce) {
