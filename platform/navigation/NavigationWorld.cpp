@@ -190,24 +190,31 @@ void NavigationWorld::SortSlotsByCell(const Key& key, const CellOf& cellOf) {
     slots_.swap(sorted_);
 }
 
-Vector3 NavigationWorld::BendAway(std::size_t s, Vector3 da, float topSpeed, float horizon, const uint32_t* candidates,
-                                  std::size_t count) const {
+Vector3 NavigationWorld::BendAway(std::size_t s, Vector3 da, float topSpeed, float horizon,
+                                  const Around& around) const {
     const AvoidSlot& a = slots_[s];
     const float reach = a.radius + topSpeed * horizon;
-    // The candidates in reach in the order looked at, gathered without a branch on each (whether one is in
-    // reach is a coin toss in a crowd).
+    // Which candidates are in reach, in vector lanes over all the places (the spare ones are not read after), then
+    // those in reach in the order looked at, gathered without a branch on each (whether one is in reach is a coin
+    // toss in a crowd).
+    float d2s[kAvoidanceCandidates];
+    uint32_t ok[kAvoidanceCandidates];
+    const uint32_t self = uint32_t(s);  // the lanes compare 32-bit values alone
+    for (std::size_t i = 0; i < kAvoidanceCandidates; ++i) {
+        const float rx = around.x[i] - a.x, rz = around.z[i] - a.z;
+        const float range = reach + around.reach[i];
+        const float d2 = rx * rx + rz * rz;
+        d2s[i] = d2;
+        ok[i] = uint32_t(around.slot[i] != self) & uint32_t(GivesWay(a.key, around.key[i])) &
+                uint32_t(d2 <= range * range) & uint32_t(d2 < Mathf::Infinity);
+    }
     float inReachD[kAvoidanceCandidates];
     uint32_t inReach[kAvoidanceCandidates];
     std::size_t found = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const uint32_t k = candidates[i];
-        const Candidate& b = candidates_[k];
-        const float rx = b.x - a.x, rz = b.z - a.z;
-        const float range = reach + b.reach;
-        const float d2 = rx * rx + rz * rz;
-        inReachD[found] = d2;
-        inReach[found] = k;
-        found += (k != s) & GivesWay(a.key, b.key) & (d2 <= range * range) & (d2 < Mathf::Infinity);
+    for (std::size_t i = 0; i < around.count; ++i) {
+        inReachD[found] = d2s[i];
+        inReach[found] = around.slot[i];
+        found += ok[i];
     }
     // Past kAvoidanceNeighbours of them, the nearest (the earlier looked at first among equals), still in
     // the order looked at: each one's rank among them, without a branch.
@@ -231,44 +238,51 @@ Vector3 NavigationWorld::BendAway(std::size_t s, Vector3 da, float topSpeed, flo
     else if (found > std::size_t(kAvoidanceNeighbours))
         keepNearest(std::integral_constant<std::size_t, 8>{});
     // Each neighbour's share of the bend, in lanes side by side without a branch (a lane past the
-    // neighbours, or a neighbour out of contact, gives none), then added up in the order looked at.
+    // neighbours, or a neighbour out of contact, gives none), then added up in the order looked at. Four lanes
+    // when they hold the neighbours (one vector's width), else eight.
     Vector3 push;
+    auto bend = [&](auto lanes) {
+        constexpr std::size_t kLanes = lanes;
+        float rx[kLanes], rz[kLanes], contact[kLanes], wx[kLanes], wz[kLanes], bx[kLanes], bz[kLanes];
+        for (std::size_t c = 0; c < kLanes; ++c) {
+            const AvoidSlot& b = slots_[c < nearest ? neighbours[c] : s];  // a spare lane: the agent itself
+            rx[c] = b.x - a.x;
+            rz[c] = b.z - a.z;
+            contact[c] = c < nearest ? a.radius + b.radius : 0.0f;
+            wx[c] = da.x - b.vx;  // a's motion relative to b
+            wz[c] = da.z - b.vz;
+        }
+        for (std::size_t c = 0; c < kLanes; ++c) {
+            const float ww = wx[c] * wx[c] + wz[c] * wz[c];
+            const float along = std::clamp((rx[c] * wx[c] + rz[c] * wz[c]) / ww, 0.0f, horizon);
+            const float t = ww > 1e-8f ? along : 0.0f;
+            const float gx = wx[c] * t - rx[c], gz = wz[c] * t - rz[c];  // from b to a at the closest approach
+            const float d = std::sqrt(gx * gx + gz * gz);
+            // Away from b: along the gap; head on, across the relative motion; standing still, across the line
+            // between them.
+            const float wl = std::sqrt(ww), rl = std::sqrt(rx[c] * rx[c] + rz[c] * rz[c]);
+            const bool alongGap = d > 1e-4f, byMotion = wl > 1e-5f, byLine = rl > 1e-5f;
+            // Every quotient is worked out in every lane and the lane's case picks among them.
+            const float gapX = gx / d, gapZ = gz / d, motionX = -wz[c] / wl, motionZ = wx[c] / wl;
+            const float lineX = -rz[c] / rl, lineZ = rx[c] / rl;
+            float ax = alongGap ? gapX : (byMotion ? motionX : 0.0f);
+            float az = alongGap ? gapZ : (byMotion ? motionZ : 0.0f);
+            const bool across = ax * ax + az * az < 0.5f;
+            ax = across ? (byLine ? lineX : 0.0f) : ax;
+            az = across ? (byLine ? lineZ : 0.0f) : az;
+            const float strength = (contact[c] - d) / contact[c] * (1.0f - t / horizon) * topSpeed;
+            const bool gives = d < contact[c];
+            bx[c] = gives ? ax * strength : 0.0f;
+            bz[c] = gives ? az * strength : 0.0f;
+        }
+        for (std::size_t c = 0; c < nearest; ++c) push += Vector3(bx[c], 0, bz[c]);
+    };
+    static_assert(kAvoidanceNeighbours <= 8);
     if (nearest == 0) return push;  // alone in its cells: no lanes to fill
-    constexpr std::size_t kLanes = 8;
-    static_assert(kLanes >= kAvoidanceNeighbours);
-    float rx[kLanes], rz[kLanes], contact[kLanes], wx[kLanes], wz[kLanes], bx[kLanes], bz[kLanes];
-    for (std::size_t c = 0; c < kLanes; ++c) {
-        const AvoidSlot& b = slots_[c < nearest ? neighbours[c] : s];  // a spare lane: the agent itself
-        rx[c] = b.x - a.x;
-        rz[c] = b.z - a.z;
-        contact[c] = c < nearest ? a.radius + b.radius : 0.0f;
-        wx[c] = da.x - b.vx;  // a's motion relative to b
-        wz[c] = da.z - b.vz;
-    }
-    for (std::size_t c = 0; c < kLanes; ++c) {
-        const float ww = wx[c] * wx[c] + wz[c] * wz[c];
-        const float along = std::clamp((rx[c] * wx[c] + rz[c] * wz[c]) / ww, 0.0f, horizon);
-        const float t = ww > 1e-8f ? along : 0.0f;
-        const float gx = wx[c] * t - rx[c], gz = wz[c] * t - rz[c];  // from b to a at the closest approach
-        const float d = std::sqrt(gx * gx + gz * gz);
-        // Away from b: along the gap; head on, across the relative motion; standing still, across the line
-        // between them.
-        const float wl = std::sqrt(ww), rl = std::sqrt(rx[c] * rx[c] + rz[c] * rz[c]);
-        const bool alongGap = d > 1e-4f, byMotion = wl > 1e-5f, byLine = rl > 1e-5f;
-        // Every quotient is worked out in every lane and the lane's case picks among them.
-        const float gapX = gx / d, gapZ = gz / d, motionX = -wz[c] / wl, motionZ = wx[c] / wl;
-        const float lineX = -rz[c] / rl, lineZ = rx[c] / rl;
-        float ax = alongGap ? gapX : (byMotion ? motionX : 0.0f);
-        float az = alongGap ? gapZ : (byMotion ? motionZ : 0.0f);
-        const bool across = ax * ax + az * az < 0.5f;
-        ax = across ? (byLine ? lineX : 0.0f) : ax;
-        az = across ? (byLine ? lineZ : 0.0f) : az;
-        const float strength = (contact[c] - d) / contact[c] * (1.0f - t / horizon) * topSpeed;
-        const bool gives = d < contact[c];
-        bx[c] = gives ? ax * strength : 0.0f;
-        bz[c] = gives ? az * strength : 0.0f;
-    }
-    for (std::size_t c = 0; c < nearest; ++c) push += Vector3(bx[c], 0, bz[c]);
+    if (nearest <= 4)
+        bend(std::integral_constant<std::size_t, 4>{});
+    else
+        bend(std::integral_constant<std::size_t, 8>{});
     return push;
 }
 
@@ -315,9 +329,6 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
     auto cellOf = [cell](float v) { return static_cast<int32_t>(std::clamp(std::floor(v / cell), -1.0e9f, 1.0e9f)); };
     auto key = [](int32_t cx, int32_t cz) { return (uint64_t(uint32_t(cx)) << 32) | uint32_t(cz); };
     SortSlotsByCell(key, cellOf);
-    candidates_.resize(slots_.size());
-    for (std::size_t i = 0; i < slots_.size(); ++i)
-        candidates_[i] = {slots_[i].x, slots_[i].z, slots_[i].reach, slots_[i].key};
     // Each occupied cell's run of slots, in an open-addressed table at most half full.
     const std::size_t tableSize = std::bit_ceil(std::max<std::size_t>(16, 2 * slots_.size()));
     cells_.assign(tableSize, CellRun{});
@@ -342,8 +353,7 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
                                                  {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
     // The candidates around the cell last looked from, as far as the cap, in the order they are looked at: a cell's
     // agents lie side by side, so they are gathered once for all of them (and each look runs the same count).
-    uint32_t aroundSlots[kAvoidanceCandidates];
-    std::size_t aroundCount = 0;
+    Around around{};
     uint64_t aroundCell = 0;
     bool haveAround = false;
     for (std::size_t s = 0; s < slots_.size(); ++s) {
@@ -358,16 +368,23 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
         if (!((a.agent + frame_) & 1) || lastBend_[a.agent].state != Bend::Looked) {
             if (!haveAround || aroundCell != a.cell) {
                 const int32_t cx = cellOf(a.x), cz = cellOf(a.z);
-                aroundCount = 0;
-                for (std::size_t c = 0; c < 9 && aroundCount < kAvoidanceCandidates; ++c) {
+                std::size_t n = 0;
+                for (std::size_t c = 0; c < 9 && n < kAvoidanceCandidates; ++c) {
                     const CellRun& r = *run(key(cx + kCellOrder[c][0], cz + kCellOrder[c][1]));
-                    for (uint32_t k = r.begin; k < r.end && aroundCount < kAvoidanceCandidates; ++k)
-                        aroundSlots[aroundCount++] = k;
+                    for (uint32_t k = r.begin; k < r.end && n < kAvoidanceCandidates; ++k, ++n) {
+                        const AvoidSlot& b = slots_[k];
+                        around.x[n] = b.x;
+                        around.z[n] = b.z;
+                        around.reach[n] = b.reach;
+                        around.key[n] = b.key;
+                        around.slot[n] = k;
+                    }
                 }
+                around.count = n;
                 aroundCell = a.cell;
                 haveAround = true;
             }
-            const Vector3 push = BendAway(s, da, topSpeed, horizon, aroundSlots, aroundCount);
+            const Vector3 push = BendAway(s, da, topSpeed, horizon, around);
             bend = {push.x, push.z, Bend::Looked};
         } else {
             bend = {lastBend_[a.agent].x, lastBend_[a.agent].z, Bend::Kept};

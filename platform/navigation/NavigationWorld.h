@@ -60,10 +60,16 @@ public:
     void UpdateAgents(float deltaTime);
 
 private:
+    // The candidates an agent looks at, in the order looked at: what a look reads of each, side by side by field
+    // (so that a look tests them all in vector lanes), and their slots. Places past `count` hold no candidate.
+    struct Around {
+        float x[kAvoidanceCandidates], z[kAvoidanceCandidates], reach[kAvoidanceCandidates];
+        uint32_t key[kAvoidanceCandidates], slot[kAvoidanceCandidates];
+        std::size_t count = 0;
+    };
     // How slot s bends its desired velocity `da` (of length `topSpeed`) away from the nearest agents it must give
-    // way to among `candidates` (slots, in the order looked at), over `horizon` seconds.
-    Vector3 BendAway(std::size_t s, Vector3 da, float topSpeed, float horizon, const uint32_t* candidates,
-                     std::size_t count) const;
+    // way to among the candidates `around`, over `horizon` seconds.
+    Vector3 BendAway(std::size_t s, Vector3 da, float topSpeed, float horizon, const Around& around) const;
     // The index in active_ of the mesh with that id; active_.size() when none is.
     std::size_t ActiveIndex(int id) const;
     // Sorts this frame's avoidance slots by cell (setting each slot's cell), then by agent.
@@ -83,12 +89,6 @@ private:
         uint32_t key;                        // see GiveWayKey
         uint32_t agent;
         bool avoids;
-    };
-    // What a look at a candidate reads, packed four to a cache line beside the slots in the same order: a crowd
-    // looks at many candidates for each neighbour it finds.
-    struct Candidate {
-        float x, z, reach;
-        uint32_t key;
     };
     // Whom an agent gives way to in one comparison: the index of its mesh among this frame's meshes in the high
     // half, its priority (clamped to 16 bits, far past the 0..99 agents use) in the low half. Agent b counts for a
@@ -116,7 +116,6 @@ private:
         uint32_t slot;
     };
     std::vector<AvoidSlot> slots_, sorted_;
-    std::vector<Candidate> candidates_;
     std::vector<SlotOrder> order_;
     // Last frame's agents in the order of their slots, while the agents stay the same ones (agentsChanged_ counts
     // additions and removals), and each agent's slot in this frame, -1 for none.
