@@ -278,6 +278,8 @@ bool NavAgent::Bind(Vector3 near, bool logFailure) {
 }
 
 bool NavAgent::SetDestination(Vector3 target) {
+    // A mesh replaced since the last step (a site rebuilt in this frame's Update) holds the agent already.
+    if (world_ && isActiveAndEnabled()) CatchUpWithMeshes();
     if (!isOnSurface()) {
         Debug::LogError(
             "\"SetDestination\" can only be called on an active agent that has been placed on a Navigation.", this);
@@ -354,6 +356,7 @@ bool NavAgent::Warp(Vector3 position) {
 }
 
 void NavAgent::Move(Vector3 offset) {
+    if (world_ && isActiveAndEnabled()) CatchUpWithMeshes();
     NavData* data = isOnSurface() ? Nav().FindData(dataId_) : nullptr;
     if (!data) return;
     State& s = *state_;
@@ -465,17 +468,20 @@ bool NavAgent::CanAvoid() const {
            !isStopped_;
 }
 
-void NavAgent::PrepareMove() {
+void NavAgent::CatchUpWithMeshes() {
     NavigationWorld& world = Nav();
+    if (seenVersion_ == world.version()) return;
+    // Meshes came or went: stay if ours is still there, else stand on whatever is under us now.
+    seenVersion_ = world.version();
+    if (dataId_ && !world.FindData(dataId_)) dataId_ = 0;
+    CorridorChanged();
+    if (!dataId_ && Bind(transform().position() - Vector3(0, baseOffset, 0), false) && hasPath_)
+        hasPath_ = Plan(destination_);
+}
+
+void NavAgent::PrepareMove() {
     State& s = *state_;
-    if (seenVersion_ != world.version()) {
-        // Meshes came or went: stay if ours is still there, else stand on whatever is under us now.
-        seenVersion_ = world.version();
-        if (dataId_ && !world.FindData(dataId_)) dataId_ = 0;
-        CorridorChanged();
-        if (!dataId_ && Bind(transform().position() - Vector3(0, baseOffset, 0), false) && hasPath_)
-            hasPath_ = Plan(destination_);
-    }
+    CatchUpWithMeshes();
     desired_ = Vector3::zero();
     if (!dataId_) return;
     if (updatePosition) {

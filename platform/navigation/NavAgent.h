@@ -87,6 +87,8 @@ private:
     struct State;
     // Frame steps run by the navigation world: choose the desired velocity, then (after avoidance) move.
     void PrepareMove();
+    // After meshes came or went: keeps the agent's mesh if it is still there, else puts it on the one under it.
+    void CatchUpWithMeshes();
     void Integrate(float deltaTime);
     bool Locate(Vector3 near, int& dataId, uint64_t& poly, Vector3& point) const;
     bool Bind(Vector3 near, bool logFailure);

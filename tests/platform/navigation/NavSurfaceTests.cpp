@@ -172,6 +172,25 @@ TEST_F(NavSurfaceTest, DisableEnableAndRemoveTakeTheMeshInAndOutOfUse) {
     EXPECT_TRUE(log.Contains(LogType::Error, "placed on a Navigation"));
 }
 
+// A mesh replaced between two steps (a finished site rebuilds its ground in Update): an agent told to walk or moved
+// before its next step stands on the new mesh at once instead of failing on the old one.
+TEST_F(NavSurfaceTest, AnAgentSentOffRightAfterItsMeshIsReplacedWalksOnTheNewOne) {
+    NavSurface& old = BakeLayer("Old", {0, -0.5f, 0});
+    NavAgent& agent = SpawnAgent({0, 0, 0});
+    NavAgent& nudged = SpawnAgent({-3, 0, -3});
+    ctx.RunFrame();
+    ASSERT_TRUE(agent.isOnSurface());
+    LogCapture log;
+    old.RemoveData();
+    BakeLayer("New", {0, -0.5f, 0});
+    EXPECT_TRUE(agent.SetDestination({4, 0, 4}));
+    nudged.Move({0, 0, 0.5f});
+    EXPECT_NEAR(nudged.transform().position().z, -2.5f, 0.01f);
+    EXPECT_FALSE(log.Contains(LogType::Error, "placed on a Navigation"));
+    ctx.RunFrames(120);
+    EXPECT_LT(Vector3::Distance(agent.transform().position(), {4, 0, 4}), 0.2f);
+}
+
 // A bake in the background: the old mesh serves until the new one takes over on the main thread; a bake begun
 // later wins over one still running; a surface destroyed mid-bake takes its worker down with it.
 TEST_F(NavSurfaceTest, BackgroundBakeKeepsTheOldMeshUntilTheNewOneTakesOver) {
