@@ -37,6 +37,29 @@ constexpr float kRetargetRange = 2;    // world units: a destination moved less 
 
 NavigationWorld& World() { return EngineContext::Current().Get<NavigationWorld>(); }
 
+// Detour's walk along the surface from `from` (on polygon `start`) towards `to`: where it ends and the polygons it
+// crossed. A step that ends inside the polygon it starts on (nearly every step) crosses nothing and ends at `to`,
+// which is told here without setting up the walk's search, as the walk's own first test would tell it.
+bool MoveAlongSurface(const dtNavMeshQuery& query, dtPolyRef start, const float* from, const float* to,
+                      const dtQueryFilter* filter, float* result, dtPolyRef* visited, int& nvisited, int maxVisited) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (maxVisited > 0 && dtVisfinite(from) && dtVisfinite(to) &&
+        dtStatusSucceed(query.getAttachedNavMesh()->getTileAndPolyByRef(start, &tile, &poly))) {
+        float verts[DT_VERTS_PER_POLYGON * 3];
+        const int n = poly->vertCount;
+        for (int i = 0; i < n; ++i) dtVcopy(verts + 3 * i, tile->verts + 3 * poly->verts[i]);
+        if (dtPointInPolygon(to, verts, n)) {
+            dtVcopy(result, to);
+            visited[0] = start;
+            nvisited = 1;
+            return true;
+        }
+    }
+    nvisited = 0;
+    return dtStatusSucceed(query.moveAlongSurface(start, from, to, filter, result, visited, &nvisited, maxVisited));
+}
+
 // An agent's planned path as the polygons from the one it stands on to the one of its destination, with its position
 // and its destination. Detour's own corridor keeps the polygons in a separate block and, on every step, looks the
 // whole path through from its end for the polygons the step crossed; a step that stays on its polygon (nearly every
@@ -65,8 +88,7 @@ struct PolyCorridor {
         float result[3];
         dtPolyRef visited[kMaxVisited];
         int nvisited = 0;
-        if (!count ||
-            dtStatusFailed(query->moveAlongSurface(path[0], pos, to, filter, result, visited, &nvisited, kMaxVisited)))
+        if (!count || !MoveAlongSurface(*query, path[0], pos, to, filter, result, visited, nvisited, kMaxVisited))
             return false;
         if (nvisited != 1 || visited[0] != path[0])
             count = dtMergeCorridorStartMoved(path, count, kMaxPath, visited, nvisited);
@@ -81,8 +103,8 @@ struct PolyCorridor {
         float result[3];
         dtPolyRef visited[kMaxVisited];
         int nvisited = 0;
-        if (!count || dtStatusFailed(query->moveAlongSurface(path[count - 1], target, to, filter, result, visited,
-                                                             &nvisited, kMaxVisited)))
+        if (!count ||
+            !MoveAlongSurface(*query, path[count - 1], target, to, filter, result, visited, nvisited, kMaxVisited))
             return false;
         count = dtMergeCorridorEndMoved(path, count, kMaxPath, visited, nvisited);
         dtVcopy(target, result);
@@ -244,8 +266,7 @@ void NavAgent::SlideAlongSurface(NavData& data, Vector3 target) {
     dtPolyRef visited[16];
     int nvisited = 0;
     float result[3];
-    if (dtStatusSucceed(data.query()->moveAlongSurface(s.poly, from, to, &s.filter, result, visited, &nvisited, 16)) &&
-        nvisited > 0) {
+    if (MoveAlongSurface(*data.query(), s.poly, from, to, &s.filter, result, visited, nvisited, 16) && nvisited > 0) {
         s.poly = visited[nvisited - 1];
         float h = result[1];
         data.query()->getPolyHeight(s.poly, result, &h);
