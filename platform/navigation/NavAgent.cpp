@@ -41,7 +41,9 @@ NavigationWorld& World() { return EngineContext::Current().Get<NavigationWorld>(
 // crossed. A step that ends inside the polygon it starts on (nearly every step) crosses nothing and ends at `to`,
 // which is told here without setting up the walk's search, as the walk's own first test would tell it.
 bool MoveAlongSurface(const dtNavMeshQuery& query, dtPolyRef start, const float* from, const float* to,
-                      const dtQueryFilter* filter, float* result, dtPolyRef* visited, int& nvisited, int maxVisited) {
+                      const dtQueryFilter* filter, float* result, dtPolyRef* visited, int& nvisited, int maxVisited,
+                      bool& within) {
+    within = false;
     const dtMeshTile* tile = nullptr;
     const dtPoly* poly = nullptr;
     if (maxVisited > 0 && dtVisfinite(from) && dtVisfinite(to) &&
@@ -53,11 +55,52 @@ bool MoveAlongSurface(const dtNavMeshQuery& query, dtPolyRef start, const float*
             dtVcopy(result, to);
             visited[0] = start;
             nvisited = 1;
+            within = true;
             return true;
         }
     }
     nvisited = 0;
     return dtStatusSucceed(query.moveAlongSurface(start, from, to, filter, result, visited, &nvisited, maxVisited));
+}
+
+// The last polygon an agent stepped within, and its height when it is flat. Detour finds the height at a point by
+// looking through the polygon's detail triangles for the one under it; on a polygon whose corners and detail points
+// all lie at one height, every point inside it comes out at that height.
+struct FlatPoly {
+    int data = 0;  // the mesh's id
+    dtPolyRef poly = 0;
+    float height = 0;
+    bool flat = false;
+
+    void Look(const NavData& mesh, dtPolyRef ref) {
+        data = mesh.id();
+        poly = ref;
+        flat = false;
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* p = nullptr;
+        if (dtStatusFailed(mesh.mesh()->getTileAndPolyByRef(ref, &tile, &p)) || !tile->detailMeshes ||
+            p->getType() != DT_POLYTYPE_GROUND)
+            return;
+        const float y = tile->verts[3 * p->verts[0] + 1];
+        for (int i = 1; i < p->vertCount; ++i)
+            if (tile->verts[3 * p->verts[i] + 1] != y) return;
+        const dtPolyDetail& detail = tile->detailMeshes[p - tile->polys];
+        for (unsigned j = 0; j < detail.vertCount; ++j)
+            if (tile->detailVerts[3 * (detail.vertBase + j) + 1] != y) return;
+        height = y;
+        flat = true;
+    }
+};
+
+// Detour's height of the surface at `pos` on polygon `poly` (`h` unchanged when it finds none); `within` tells that
+// pos is inside the polygon.
+float PolyHeight(const NavData& mesh, dtPolyRef poly, const float* pos, bool within, float h, FlatPoly& last) {
+    if (within) {
+        if (last.poly != poly || last.data != mesh.id()) last.Look(mesh, poly);
+        if (last.flat) return last.height;
+    }
+    mesh.query()->getPolyHeight(poly, pos, &h);
+    return h;
 }
 
 // An agent's planned path as the polygons from the one it stands on to the one of its destination, with its position
@@ -83,18 +126,19 @@ struct PolyCorridor {
         count = std::min(n, kMaxPath);
         std::copy(polys, polys + count, path);
     }
-    // Moves the position along the surface towards `to`, the path's start following over the polygons crossed.
-    bool MovePosition(const float* to, dtNavMeshQuery* query, const dtQueryFilter* filter) {
+    // Moves the position along the surface of `mesh` towards `to`, the path's start following over the polygons
+    // crossed.
+    bool MovePosition(const float* to, const NavData& mesh, const dtQueryFilter* filter, FlatPoly& last) {
         float result[3];
         dtPolyRef visited[kMaxVisited];
         int nvisited = 0;
-        if (!count || !MoveAlongSurface(*query, path[0], pos, to, filter, result, visited, nvisited, kMaxVisited))
+        bool within = false;
+        if (!count ||
+            !MoveAlongSurface(*mesh.query(), path[0], pos, to, filter, result, visited, nvisited, kMaxVisited, within))
             return false;
         if (nvisited != 1 || visited[0] != path[0])
             count = dtMergeCorridorStartMoved(path, count, kMaxPath, visited, nvisited);
-        float h = pos[1];
-        query->getPolyHeight(path[0], result, &h);
-        result[1] = h;
+        result[1] = PolyHeight(mesh, path[0], result, within, pos[1], last);
         dtVcopy(pos, result);
         return true;
     }
@@ -103,8 +147,9 @@ struct PolyCorridor {
         float result[3];
         dtPolyRef visited[kMaxVisited];
         int nvisited = 0;
-        if (!count ||
-            !MoveAlongSurface(*query, path[count - 1], target, to, filter, result, visited, nvisited, kMaxVisited))
+        bool within = false;
+        if (!count || !MoveAlongSurface(*query, path[count - 1], target, to, filter, result, visited, nvisited,
+                                        kMaxVisited, within))
             return false;
         count = dtMergeCorridorEndMoved(path, count, kMaxPath, visited, nvisited);
         dtVcopy(target, result);
@@ -156,6 +201,7 @@ struct NavAgent::State {
     // The length of the path beyond the last of these corners, -1 until it is first asked for: it stands while they
     // do, so the remaining distance reads the far corners once per lookup instead of every frame.
     float cornersRest = -1;
+    FlatPoly lastPoly;
     // A step reads the corridor's head; the polygons after it are read when corners are looked up.
     PolyCorridor corridor;
     // The path's corners as far as kCornersFar, each with the length of the path from it to the end. Steering
@@ -266,11 +312,11 @@ void NavAgent::SlideAlongSurface(NavData& data, Vector3 target) {
     dtPolyRef visited[16];
     int nvisited = 0;
     float result[3];
-    if (MoveAlongSurface(*data.query(), s.poly, from, to, &s.filter, result, visited, nvisited, 16) && nvisited > 0) {
+    bool within = false;
+    if (MoveAlongSurface(*data.query(), s.poly, from, to, &s.filter, result, visited, nvisited, 16, within) &&
+        nvisited > 0) {
         s.poly = visited[nvisited - 1];
-        float h = result[1];
-        data.query()->getPolyHeight(s.poly, result, &h);
-        position_ = {result[0], h, result[2]};
+        position_ = {result[0], PolyHeight(data, s.poly, result, within, result[1], s.lastPoly), result[2]};
     }
 }
 
@@ -383,7 +429,7 @@ void NavAgent::Move(Vector3 offset) {
     State& s = *state_;
     float to[3] = {position_.x + offset.x, position_.y + offset.y, position_.z + offset.z};
     if (hasPath_) {
-        s.corridor.MovePosition(to, data->query(), &s.filter);
+        s.corridor.MovePosition(to, *data, &s.filter, s.lastPoly);
         position_ = FromArray(s.corridor.pos);
         s.poly = s.corridor.first();
     } else {
@@ -571,14 +617,14 @@ void NavAgent::Integrate(float deltaTime) {
         if (n == 0 ||
             (endNext && stoppingDistance <= 0 && FlatDistance(position_, target) <= step.magnitude() + 1e-4f)) {
             float p[3] = {target.x, target.y, target.z};
-            s.corridor.MovePosition(p, data->query(), &s.filter);
+            s.corridor.MovePosition(p, *data, &s.filter, s.lastPoly);
             position_ = FromArray(s.corridor.pos);
             s.poly = s.corridor.first();
             arrived = true;
         }
         if (!arrived && step.sqrMagnitude() > 0) {
             float p[3] = {position_.x + step.x, position_.y, position_.z + step.z};
-            s.corridor.MovePosition(p, data->query(), &s.filter);
+            s.corridor.MovePosition(p, *data, &s.filter, s.lastPoly);
             position_ = FromArray(s.corridor.pos);
             s.poly = s.corridor.first();
         }

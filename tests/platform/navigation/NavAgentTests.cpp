@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -316,6 +317,36 @@ TEST_F(NavAgentTest, CornersAreLookedUpAgainWhenTheWalkLeavesItsLine) {
     ASSERT_LT(Vector3::Distance(at, past), 0.3f);
     EXPECT_LT(Vector3::Distance(flat(agent.steeringTarget()), goal), 0.05f) << "straight at the goal now";
     EXPECT_NEAR(agent.remainingDistance(), Vector3::Distance(at, goal), 0.05f);
+}
+
+// A walk from flat ground up a ramp onto a raised floor and back down: every step stands at the height of the mesh
+// under it, on flat polygons and sloped ones alike, however often it passes between them.
+TEST_F(NavAgentTest, AWalkOverFlatAndSlopedGroundKeepsToTheMeshHeight) {
+    GameObject& world = GameObject::Create("World");
+    Block(world.transform(), {0, -0.5f, 0}, {30, 1, 10});
+    Block(world.transform(), {9, 0.5f, 0}, {8, 1, 10});  // a floor 1 up at the far end
+    GameObject& ramp = Block(world.transform(), {2, 0, 0}, {6.4f, 1, 10});
+    ramp.transform().SetRotation(Quaternion::Euler(0, 0, 10));  // rising towards the floor
+    world.AddComponent<NavSurface>().BuildNavMesh();
+    NavAgent& agent = SpawnAgent({-10, 0, 0});
+    NavHit hit;
+    auto meshHeight = [&](Vector3 at) {
+        EXPECT_TRUE(Navigation::SamplePosition(at + Vector3(0, 0.5f, 0), 2, Navigation::AllAreas, hit));
+        return hit.position.y;
+    };
+    float highest = -1;
+    for (const Vector3 goal : {Vector3{11, 1, 0}, Vector3{-10, 0, 2}}) {
+        ASSERT_TRUE(agent.SetDestination(goal));
+        for (int frame = 0; frame < 400 && agent.hasPath(); ++frame) {
+            ctx.RunFrame();
+            const Vector3 at = agent.nextPosition();
+            ASSERT_NEAR(at.y, meshHeight(at), 1e-3f) << "frame " << frame << " at " << at.x;
+            highest = std::max(highest, at.y);
+        }
+        EXPECT_LT(Vector3::Distance(agent.nextPosition(), goal), 0.3f);
+    }
+    EXPECT_GT(highest, 0.8f) << "up on the floor";
+    EXPECT_NEAR(agent.nextPosition().y, meshHeight(agent.nextPosition()), 1e-3f);
 }
 
 TEST_F(NavAgentTest, AgentsOnDifferentSurfacesWalkAtOnceAndGiveWay) {
