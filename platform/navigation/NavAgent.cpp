@@ -37,16 +37,19 @@ constexpr float kRetargetRange = 2;    // world units: a destination moved less 
 
 NavigationWorld& World() { return EngineContext::Current().Get<NavigationWorld>(); }
 
+constexpr int kMaxVisited = 16;  // polygons a step's walk along the surface reports
+
 // Detour's walk along the surface from `from` (on polygon `start`) towards `to`: where it ends and the polygons it
-// crossed. A step that ends inside the polygon it starts on (nearly every step) crosses nothing and ends at `to`,
-// which is told here without setting up the walk's search, as the walk's own first test would tell it.
+// crossed (as many as kMaxVisited); `within`, when asked for, tells that it ended inside `start`. A step that ends
+// inside the polygon it starts on (nearly every step) crosses nothing and ends at `to`, which is told here without
+// setting up the walk's search, as the walk's own first test would tell it.
 bool MoveAlongSurface(const dtNavMeshQuery& query, dtPolyRef start, const float* from, const float* to,
-                      const dtQueryFilter* filter, float* result, dtPolyRef* visited, int& nvisited, int maxVisited,
-                      bool& within) {
-    within = false;
+                      const dtQueryFilter* filter, float* result, dtPolyRef* visited, int& nvisited,
+                      bool* within = nullptr) {
+    if (within) *within = false;
     const dtMeshTile* tile = nullptr;
     const dtPoly* poly = nullptr;
-    if (maxVisited > 0 && dtVisfinite(from) && dtVisfinite(to) &&
+    if (dtVisfinite(from) && dtVisfinite(to) &&
         dtStatusSucceed(query.getAttachedNavMesh()->getTileAndPolyByRef(start, &tile, &poly))) {
         float verts[DT_VERTS_PER_POLYGON * 3];
         const int n = poly->vertCount;
@@ -55,12 +58,12 @@ bool MoveAlongSurface(const dtNavMeshQuery& query, dtPolyRef start, const float*
             dtVcopy(result, to);
             visited[0] = start;
             nvisited = 1;
-            within = true;
+            if (within) *within = true;
             return true;
         }
     }
     nvisited = 0;
-    return dtStatusSucceed(query.moveAlongSurface(start, from, to, filter, result, visited, &nvisited, maxVisited));
+    return dtStatusSucceed(query.moveAlongSurface(start, from, to, filter, result, visited, &nvisited, kMaxVisited));
 }
 
 // The last polygon an agent stepped within, and its height when it is flat. Detour finds the height at a point by
@@ -133,8 +136,7 @@ struct PolyCorridor {
         dtPolyRef visited[kMaxVisited];
         int nvisited = 0;
         bool within = false;
-        if (!count ||
-            !MoveAlongSurface(*mesh.query(), path[0], pos, to, filter, result, visited, nvisited, kMaxVisited, within))
+        if (!count || !MoveAlongSurface(*mesh.query(), path[0], pos, to, filter, result, visited, nvisited, &within))
             return false;
         if (nvisited != 1 || visited[0] != path[0])
             count = dtMergeCorridorStartMoved(path, count, kMaxPath, visited, nvisited);
@@ -147,9 +149,7 @@ struct PolyCorridor {
         float result[3];
         dtPolyRef visited[kMaxVisited];
         int nvisited = 0;
-        bool within = false;
-        if (!count || !MoveAlongSurface(*query, path[count - 1], target, to, filter, result, visited, nvisited,
-                                        kMaxVisited, within))
+        if (!count || !MoveAlongSurface(*query, path[count - 1], target, to, filter, result, visited, nvisited))
             return false;
         count = dtMergeCorridorEndMoved(path, count, kMaxPath, visited, nvisited);
         dtVcopy(target, result);
@@ -176,8 +176,6 @@ struct PolyCorridor {
             if (flags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) return i + 1;
         return n;
     }
-
-    static constexpr int kMaxVisited = 16;
 };
 
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
@@ -309,15 +307,23 @@ void NavAgent::SlideAlongSurface(NavData& data, Vector3 target) {
     State& s = *state_;
     float from[3] = {position_.x, position_.y, position_.z};
     float to[3] = {target.x, target.y, target.z};
-    dtPolyRef visited[16];
+    dtPolyRef visited[kMaxVisited];
     int nvisited = 0;
     float result[3];
     bool within = false;
-    if (MoveAlongSurface(*data.query(), s.poly, from, to, &s.filter, result, visited, nvisited, 16, within) &&
+    if (MoveAlongSurface(*data.query(), s.poly, from, to, &s.filter, result, visited, nvisited, &within) &&
         nvisited > 0) {
         s.poly = visited[nvisited - 1];
         position_ = {result[0], PolyHeight(data, s.poly, result, within, result[1], s.lastPoly), result[2]};
     }
+}
+
+void NavAgent::WalkPath(NavData& data, Vector3 to) {
+    State& s = *state_;
+    const float p[3] = {to.x, to.y, to.z};
+    s.corridor.MovePosition(p, data, &s.filter, s.lastPoly);
+    position_ = FromArray(s.corridor.pos);
+    s.poly = s.corridor.first();
 }
 
 void NavAgent::Place(Vector3 meshPoint, uint64_t poly) {
@@ -426,15 +432,10 @@ void NavAgent::Move(Vector3 offset) {
     if (world_ && isActiveAndEnabled()) CatchUpWithMeshes();
     NavData* data = isOnSurface() ? Nav().FindData(dataId_) : nullptr;
     if (!data) return;
-    State& s = *state_;
-    float to[3] = {position_.x + offset.x, position_.y + offset.y, position_.z + offset.z};
-    if (hasPath_) {
-        s.corridor.MovePosition(to, *data, &s.filter, s.lastPoly);
-        position_ = FromArray(s.corridor.pos);
-        s.poly = s.corridor.first();
-    } else {
+    if (hasPath_)
+        WalkPath(*data, position_ + offset);
+    else
         SlideAlongSurface(*data, position_ + offset);
-    }
     CorridorChanged();
     WriteTransform(0.0f);
 }
@@ -616,18 +617,11 @@ void NavAgent::Integrate(float deltaTime) {
         // The end straight ahead and within this step (or already reached): stand on it.
         if (n == 0 ||
             (endNext && stoppingDistance <= 0 && FlatDistance(position_, target) <= step.magnitude() + 1e-4f)) {
-            float p[3] = {target.x, target.y, target.z};
-            s.corridor.MovePosition(p, *data, &s.filter, s.lastPoly);
-            position_ = FromArray(s.corridor.pos);
-            s.poly = s.corridor.first();
+            WalkPath(*data, target);
             arrived = true;
         }
-        if (!arrived && step.sqrMagnitude() > 0) {
-            float p[3] = {position_.x + step.x, position_.y, position_.z + step.z};
-            s.corridor.MovePosition(p, *data, &s.filter, s.lastPoly);
-            position_ = FromArray(s.corridor.pos);
-            s.poly = s.corridor.first();
-        }
+        if (!arrived && step.sqrMagnitude() > 0)
+            WalkPath(*data, {position_.x + step.x, position_.y, position_.z + step.z});
     } else if (step.sqrMagnitude() > 0) {
         SlideAlongSurface(*data, {position_.x + step.x, position_.y, position_.z + step.z});
     }

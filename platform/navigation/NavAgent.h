@@ -96,6 +96,8 @@ private:
     void Place(Vector3 meshPoint, uint64_t poly);
     // Moves along the surface towards `to` without leaving it (sliding along edges), following its height.
     void SlideAlongSurface(NavData& data, Vector3 to);
+    // Moves along the planned path towards `to`, the path's start following over the polygons crossed.
+    void WalkPath(NavData& data, Vector3 to);
     void WriteTransform(float deltaTime);
     bool CanAvoid() const;
     float ComputeRemaining() const;

@@ -367,7 +367,7 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
         Bend& bend = bend_[a.agent];
         if (!((a.agent + frame_) & 1) || lastBend_[a.agent].state != Bend::Looked) {
             if (!haveAround || aroundCell != a.cell) {
-                const int32_t cx = cellOf(a.x), cz = cellOf(a.z);
+                const int32_t cx = int32_t(uint32_t(a.cell >> 32)), cz = int32_t(uint32_t(a.cell));  // see key
                 std::size_t n = 0;
                 for (std::size_t c = 0; c < 9 && n < kAvoidanceCandidates; ++c) {
                     const CellRun& r = *run(key(cx + kCellOrder[c][0], cz + kCellOrder[c][1]));

@@ -61,7 +61,8 @@ public:
 
 private:
     // The candidates an agent looks at, in the order looked at: what a look reads of each, side by side by field
-    // (so that a look tests them all in vector lanes), and their slots. Places past `count` hold no candidate.
+    // (so that a look tests them all in vector lanes), and their slots. Places past `count` are left from another
+    // cell and never read as candidates.
     struct Around {
         float x[kAvoidanceCandidates], z[kAvoidanceCandidates], reach[kAvoidanceCandidates];
         uint32_t key[kAvoidanceCandidates], slot[kAvoidanceCandidates];
