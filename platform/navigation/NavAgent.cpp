@@ -601,10 +601,34 @@ void NavAgent::PrepareMove() {
     desired_ = dir * wanted;
 }
 
-void NavAgent::Integrate(float deltaTime) {
+Vector3 NavAgent::KeepOffWalls(const NavData& data, Vector3 bend) const {
+    // Pushed towards a wall closer than the agent's radius, it keeps only the part of the push along the wall, and
+    // less of the part towards it the nearer it stands: a crowd gives way along its walls instead of pressing into
+    // them (each step into one is clipped by a full search of the surface, and the walker's corners and heading
+    // are lost).
+    const float margin = radius;
+    for (const NavData::Wall& w : data.WallsOf(state_->poly)) {
+        const float into = bend.x * w.nx + bend.z * w.nz;
+        if (into >= 0) continue;
+        const float across = w.nx * position_.x + w.nz * position_.z - w.offset;
+        if (across >= margin) continue;
+        const float along = w.tx * position_.x + w.tz * position_.z;
+        const float beyond = along < w.from ? w.from - along : (along > w.to ? along - w.to : 0.0f);
+        const float d2 = across * across + beyond * beyond;
+        if (d2 >= margin * margin) continue;
+        const float give = 1 - std::sqrt(d2) / margin;
+        bend.x -= w.nx * into * give;
+        bend.z -= w.nz * into * give;
+    }
+    return bend;
+}
+
+void NavAgent::Integrate(float deltaTime, Vector3 bend) {
     NavData* data = dataId_ ? Nav().FindData(dataId_) : nullptr;
     if (!data) return;
     State& s = *state_;
+    if (bend.x != 0 || bend.z != 0)
+        desired_ = Vector3::ClampMagnitude(desired_ + KeepOffWalls(*data, bend), desired_.magnitude());
     if (!velocitySet_) velocity_ = Vector3::MoveTowards(velocity_, desired_, std::max(acceleration, 0.0f) * deltaTime);
     Vector3 step = Flat(velocity_ * deltaTime);
     Vector3 before = position_;

@@ -1,6 +1,7 @@
 #include "platform/navigation/NavData.h"
 
 #include <atomic>
+#include <cmath>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -14,6 +15,74 @@ std::atomic<int> g_nextId{1};  // process-wide by nature: ids only need to diffe
 NavData::NavData(dtNavMesh* mesh, Bounds bounds)
     : mesh_(mesh), query_(dtAllocNavMeshQuery()), bounds_(bounds), id_(g_nextId++) {
     query_->init(mesh_, 4096);
+    FindWalls();
+}
+
+void NavData::FindWalls() {
+    const dtNavMesh* m = mesh_;
+    tilePolys_.assign(std::size_t(m->getMaxTiles()) + 1, 0);
+    firstWall_.clear();
+    walls_.clear();
+    for (int i = 0; i < m->getMaxTiles(); ++i) {
+        tilePolys_[std::size_t(i)] = uint32_t(firstWall_.size());
+        const dtMeshTile* tile = m->getTile(i);
+        if (!tile || !tile->header) continue;
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            firstWall_.push_back(uint32_t(walls_.size()));
+            const dtPoly& poly = tile->polys[p];
+            if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+            const int n = poly.vertCount;
+            float cx = 0, cz = 0;
+            for (int v = 0; v < n; ++v) {
+                cx += tile->verts[3 * poly.verts[v]];
+                cz += tile->verts[3 * poly.verts[v] + 2];
+            }
+            cx /= float(n);
+            cz /= float(n);
+            for (int e = 0; e < n; ++e) {
+                if (poly.neis[e] & DT_EXT_LINK) {
+                    // An edge on a tile's border is open where a link crosses it.
+                    bool linked = false;
+                    for (unsigned k = poly.firstLink; k != DT_NULL_LINK && !linked; k = tile->links[k].next)
+                        linked = tile->links[k].edge == e;
+                    if (linked) continue;
+                } else if (poly.neis[e]) {
+                    continue;  // shared with another polygon of the tile
+                }
+                const float* a = tile->verts + 3 * poly.verts[e];
+                const float* b = tile->verts + 3 * poly.verts[(e + 1) % n];
+                const float ex = b[0] - a[0], ez = b[2] - a[2];
+                const float len = std::sqrt(ex * ex + ez * ez);
+                if (len < 1e-4f) continue;
+                Wall w;
+                w.tx = ex / len;
+                w.tz = ez / len;
+                // Across the edge, towards the inside: the polygon is convex, so its centre lies inside.
+                w.nx = -w.tz;
+                w.nz = w.tx;
+                if ((cx - a[0]) * w.nx + (cz - a[2]) * w.nz < 0) {
+                    w.nx = -w.nx;
+                    w.nz = -w.nz;
+                }
+                w.offset = w.nx * a[0] + w.nz * a[2];
+                w.from = w.tx * a[0] + w.tz * a[2];
+                w.to = w.tx * b[0] + w.tz * b[2];
+                walls_.push_back(w);
+            }
+        }
+    }
+    tilePolys_.back() = uint32_t(firstWall_.size());
+    firstWall_.push_back(uint32_t(walls_.size()));
+}
+
+std::span<const NavData::Wall> NavData::WallsOf(uint64_t polyRef) const {
+    unsigned salt = 0, it = 0, ip = 0;
+    if (!polyRef) return {};
+    mesh_->decodePolyId(static_cast<dtPolyRef>(polyRef), salt, it, ip);
+    if (it + 1 >= tilePolys_.size()) return {};
+    const std::size_t i = std::size_t(tilePolys_[it]) + ip;
+    if (i >= tilePolys_[it + 1]) return {};
+    return {walls_.data() + firstWall_[i], walls_.data() + firstWall_[i + 1]};
 }
 
 NavData::~NavData() {

@@ -2,6 +2,8 @@
 // A baked navigation mesh (Detour) with its query object. Owned by the surface that baked it; queries run on the
 // main thread.
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "platform/physics/Bounds.h"
 
@@ -30,11 +32,27 @@ public:
     bool FindNearest(const float* point, const float* halfExtents, const dtQueryFilter& filter, uint64_t& polyRef,
                      float* nearest) const;
 
+    // An edge of a polygon that no other polygon continues, seen from above: a point p inside the polygon lies
+    // `nx * p.x + nz * p.z - offset` from the edge's line, and its foot on the line runs from `from` to `to` along
+    // (tx, tz).
+    struct Wall {
+        float nx, nz, offset;  // the normal into the polygon
+        float tx, tz, from, to;
+    };
+    // The walls of a ground polygon of this mesh (none for a reference that is not one).
+    std::span<const Wall> WallsOf(uint64_t polyRef) const;
+
 private:
+    void FindWalls();
+
     dtNavMesh* mesh_;
     dtNavMeshQuery* query_;
     Bounds bounds_;
     int id_;
+    // By tile, the index of its first polygon in firstWall_ (the next tile's first ends them); by polygon, the
+    // index of its first wall in walls_ (the next polygon's first ends them).
+    std::vector<uint32_t> tilePolys_, firstWall_;
+    std::vector<Wall> walls_;
 };
 
 }  // namespace platform

@@ -398,10 +398,8 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
             agent.avoidFrame_ = frame_;
             agent.avoidPush_ = {bend.x, 0, bend.z};
         }
-        if (bend.state != Bend::None && (bend.x != 0 || bend.z != 0))
-            agent.desired_ =
-                Vector3::ClampMagnitude(agent.desired_ + Vector3(bend.x, 0, bend.z), agent.desired_.magnitude());
-        agent.Integrate(deltaTime);
+        const bool bent = bend.state != Bend::None && (bend.x != 0 || bend.z != 0);
+        agent.Integrate(deltaTime, bent ? Vector3(bend.x, 0, bend.z) : Vector3::zero());
     }
     ++frame_;
     updating_ = false;

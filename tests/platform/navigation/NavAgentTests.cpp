@@ -411,6 +411,41 @@ TEST_F(NavAgentTest, AWalkerGivesWayToItsNearestNeighboursOnly) {
     EXPECT_GT(bendAcross(false), 0.05f) << "with a pair gone the farther two count, and bend the walker away";
 }
 
+// A walker along the mesh's edge meets a crowd coming the other way beside it, on the open side: avoidance bends
+// it towards the edge. It gives way along the edge instead of pressing over it (each such step is clipped back
+// onto the mesh by a search of the surface): standing at the edge, it never wants to go past it. The crowd goes by
+// on the open side and everyone arrives.
+TEST_F(NavAgentTest, AWalkerAtTheEdgeGivesWayAlongItNotIntoIt) {
+    CrowdGround();
+    NavHit edge;
+    ASSERT_TRUE(Navigation::SamplePosition({0, 0, 20}, 10, Navigation::AllAreas, edge));
+    const float edgeZ = edge.position.z;
+    NavAgent& walker = SpawnAgent({-6, 0, edgeZ}, 3.5f);
+    walker.radius = 0.4f;
+    ASSERT_TRUE(walker.SetDestination({6, 0, edgeZ}));
+    std::vector<NavAgent*> crowd;
+    for (int i = 0; i < 3; ++i) {
+        crowd.push_back(&SpawnAgent({5.0f + 1.2f * float(i), 0, edgeZ - 0.6f}, 3.5f));
+        crowd.back()->radius = 0.4f;
+        ASSERT_TRUE(crowd.back()->SetDestination({-6.0f + 1.2f * float(i), 0, edgeZ - 0.6f}));
+    }
+    int atEdge = 0;
+    float furthestOut = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        ctx.RunFrame();
+        if (edgeZ - walker.nextPosition().z < 0.02f) {
+            ++atEdge;
+            furthestOut = std::max(furthestOut, walker.desiredVelocity().z);
+        }
+    }
+    EXPECT_GT(atEdge, 100) << "the walker went along the edge";
+    EXPECT_LT(furthestOut, 0.1f) << "standing at the edge it still wanted past it";
+    EXPECT_LT(Vector3::Distance(walker.nextPosition(), {6, 0, edgeZ}), 0.05f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LT(Vector3::Distance(crowd[std::size_t(i)]->nextPosition(), {-6.0f + 1.2f * float(i), 0, edgeZ - 0.6f}),
+                  0.05f);
+}
+
 // Avoidance sorts the walkers by cell starting from last frame's order while the same agents walk. A crowd
 // crossing itself, with one of its agents taken out of the middle and put back and another warped, walks exactly as
 // it does when every frame's order is sorted afresh (an agent off any mesh enabled and disabled each frame forces

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <DetourNavMesh.h>
+
 #include "NavTestWorld.h"
 #include "platform/core/Debug.h"
 #include "platform/navigation/NavData.h"
@@ -256,6 +258,44 @@ TEST_F(NavSurfaceTest, TiledBakeOfALargeGroundIsWalkableAcrossTiles) {
     EXPECT_LT(Vector3::Distance(agent.transform().position(), {60, 0, 0}), 0.05f);
     // It keeps about its radius (0.5) from the wall, also round the corner, on the coarse cells of a large ground.
     EXPECT_GT(nearest, 0.4f);
+}
+
+// The walls a mesh keeps for each polygon (avoidance keeps agents from pressing into them) are its outer edges, seen
+// from inside: just inside each one lies mesh, just outside none. The seams between tiles, where polygons of
+// neighbouring tiles link, are no walls.
+TEST_F(NavSurfaceTest, AMeshKnowsItsWallsButNotTheSeamsBetweenItsTiles) {
+    GameObject& world = GameObject::Create("World");
+    Block(world.transform(), {0, -0.5f, 0}, {150, 1, 40});
+    Block(world.transform(), {0, 1, 0}, {2, 2, 30});
+    auto& ground = world.AddComponent<NavSurface>();
+    ground.BuildNavMesh();
+    ASSERT_TRUE(ground.hasData());
+    const NavData& data = *ground.navMeshData();
+    ASSERT_GT(data.tileCount(), 1);
+    const dtNavMesh& mesh = *data.mesh();
+    int walls = 0;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (!tile || !tile->header) continue;
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const auto found = data.WallsOf(mesh.getPolyRefBase(tile) | dtPolyRef(p));
+            const float y = tile->verts[3 * tile->polys[p].verts[0] + 1];  // flat ground, or the wall's top
+            for (const NavData::Wall& w : found) {
+                ++walls;
+                const float mid = (w.from + w.to) / 2;
+                const Vector3 on{w.tx * mid + w.nx * w.offset, y, w.tz * mid + w.nz * w.offset};
+                NavHit hit;
+                EXPECT_TRUE(
+                    Navigation::SamplePosition(on + Vector3(w.nx, 0, w.nz) * 0.1f, 0.05f, Navigation::AllAreas, hit))
+                    << "no mesh inside the wall at " << on.x << ", " << on.z;
+                EXPECT_FALSE(
+                    Navigation::SamplePosition(on - Vector3(w.nx, 0, w.nz) * 0.1f, 0.05f, Navigation::AllAreas, hit))
+                    << "mesh outside the wall at " << on.x << ", " << on.z;
+            }
+        }
+    }
+    EXPECT_GT(walls, 8) << "the ground's outline and the wall's both count";
+    EXPECT_TRUE(data.WallsOf(0).empty());
 }
 
 }  // namespace
