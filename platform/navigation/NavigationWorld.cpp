@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include <DetourNavMesh.h>
@@ -119,18 +120,31 @@ void NavigationWorld::RemoveAgent(NavAgent& agent) {
 
 namespace {
 
-// How many of the first `width` distances come before place `i`'s distance `d`: those nearer, and those as near at an
-// earlier place. Counted in vector lanes, branch free.
+// Each of the first `count` distances' rank among them, in `ranks`: how many come before it, those nearer and those
+// as near at an earlier place. The places up to `width` are read as lanes (those past `count` rank as they come
+// and are not read after). Every distance is compared with all the places at once, four lanes to a vector, without
+// a branch (written out in vectors: the compiler leaves such loops in scalar compares and flag moves otherwise).
 template <std::size_t width>
-uint32_t RankAmong(const float* __restrict distances, float d, int32_t i) {
-    int32_t rank = 0;
-    for (int32_t j = 0; j < int32_t(width); ++j) {
-        const int32_t nearer = distances[j] < d ? -1 : 0;
-        const int32_t asNear = distances[j] == d ? -1 : 0;
-        const int32_t earlier = j < i ? -1 : 0;
-        rank -= nearer | (asNear & earlier);
+void RankAll(const float* __restrict distances, std::size_t count, uint32_t* __restrict ranks) {
+    static_assert(width % 4 == 0);
+    using Floats = float __attribute__((vector_size(16)));
+    using Ints = int32_t __attribute__((vector_size(16)));
+    constexpr std::size_t kVectors = width / 4;
+    Floats at[kVectors];
+    Ints place[kVectors], rank[kVectors];
+    for (std::size_t v = 0; v < kVectors; ++v) {
+        std::memcpy(&at[v], distances + 4 * v, sizeof at[v]);
+        const int32_t first = int32_t(4 * v);
+        place[v] = Ints{first, first + 1, first + 2, first + 3};
+        rank[v] = Ints{0, 0, 0, 0};
     }
-    return uint32_t(rank);
+    for (std::size_t j = 0; j < count; ++j) {
+        const float d = distances[j];
+        const int32_t p = int32_t(j);
+        // Each comparison is -1 in a lane where it holds, 0 elsewhere: place j comes before the lane's place.
+        for (std::size_t v = 0; v < kVectors; ++v) rank[v] -= (at[v] > d) | ((at[v] == d) & (place[v] > p));
+    }
+    std::memcpy(ranks, rank, sizeof rank);
 }
 
 }  // namespace
@@ -221,14 +235,15 @@ Vector3 NavigationWorld::BendAway(std::size_t s, Vector3 da, float topSpeed, flo
     std::size_t nearest = found;
     uint32_t nearSlot[kAvoidanceNeighbours + 1];  // and one for those not kept, once all are
     const uint32_t* neighbours = inReach;
-    // Ranks are counted over a fixed width (the spare places farther than any), in vector lanes.
+    // Ranks are counted in vector lanes over a fixed width.
     auto keepNearest = [&](auto width) {
-        for (std::size_t j = found; j < width; ++j) inReachD[j] = Mathf::Infinity;
+        for (std::size_t j = found; j < width; ++j) inReachD[j] = Mathf::Infinity;  // lanes past them, unread
+        uint32_t ranks[width];
+        RankAll<width>(inReachD, found, ranks);
         nearest = 0;
         for (std::size_t i = 0; i < found; ++i) {
-            const uint32_t rank = RankAmong<width>(inReachD, inReachD[i], int32_t(i));
             nearSlot[std::min<std::size_t>(nearest, kAvoidanceNeighbours)] = inReach[i];
-            nearest += rank < uint32_t(kAvoidanceNeighbours);
+            nearest += ranks[i] < uint32_t(kAvoidanceNeighbours);
         }
         neighbours = nearSlot;
     };
