@@ -36,6 +36,22 @@ Vector3 Quaternion::operator*(Vector3 v) const {
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
+    // A level forward under an upright up (a walker's heading, every frame it turns) is a turn about the vertical
+    // alone: its half angle's sine and cosine come from the heading's cosine, one square root after another, where
+    // the general path below normalises three times over. Its signs are the general path's: the cosine stays
+    // positive while the heading is within 120 degrees of straight on, the sine past that.
+    if (forward.y == 0.0f && up.x == 0.0f && up.z == 0.0f && up.y > 0.0f) {
+        const float m = std::sqrt(forward.x * forward.x + forward.z * forward.z);
+        if (m > 1e-5f) {
+            const float c = forward.z / m;
+            if (c > -0.5f) {
+                const float w = std::sqrt((1.0f + c) * 0.5f);
+                return {0.0f, forward.x / (2.0f * w * m), 0.0f, w};
+            }
+            const float y = std::sqrt((1.0f - c) * 0.5f);
+            return {0.0f, y, 0.0f, forward.x / (2.0f * y * m)};
+        }
+    }
     Vector3 f = forward.normalized();
     if (f.sqrMagnitude() == 0.0f) return identity();
     Vector3 r = Vector3::Cross(up, f);

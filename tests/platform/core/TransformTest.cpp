@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
@@ -98,6 +99,27 @@ TEST(TransformTest, RotateTowardsTurnsAsFarAsTheLimitAllows) {
         EXPECT_NEAR(Quaternion::Angle(r, to), c.turn - expected, 0.2f) << c.turn << " within " << c.limit;
         EXPECT_NEAR(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w, 1.0f, 1e-5f);
     }
+}
+
+// A level heading under an upright up takes a shorter path than any other look rotation. All the way round, at
+// lengths from barely past the smallest to large, it is the rotation the general path gives (which a forward tilted
+// by a hair takes), sign and all, and it turns forward onto the heading.
+TEST(TransformTest, ALevelLookRotationIsTheGeneralOne) {
+    for (float length : {2e-5f, 1.0f, 37.0f})
+        for (float degrees = -180; degrees <= 180; degrees += 0.37f) {
+            const float rad = degrees * Mathf::Deg2Rad;
+            const Vector3 heading{std::sin(rad) * length, 0, std::cos(rad) * length};
+            for (Vector3 up : {Vector3::up(), Vector3(0, 3, 0)}) {
+                const Quaternion level = Quaternion::LookRotation(heading, up);
+                const Quaternion general = Quaternion::LookRotation(heading + Vector3(0, length * 1e-30f, 0), up);
+                EXPECT_NEAR(level.x, general.x, 2e-6f) << degrees;
+                EXPECT_NEAR(level.y, general.y, 2e-6f) << degrees;
+                EXPECT_NEAR(level.z, general.z, 2e-6f) << degrees;
+                EXPECT_NEAR(level.w, general.w, 2e-6f) << degrees;
+                ExpectNear(level * Vector3::forward(), heading / length, 2e-6f);
+            }
+        }
+    EXPECT_EQ(Quaternion::LookRotation({1e-6f, 0, 0}).w, 1.0f) << "too short to face: no turn";
 }
 
 TEST(TransformTest, ChangeTrackingQueuesMovedDescendantsOnce) {
