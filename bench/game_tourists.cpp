@@ -1,5 +1,5 @@
-// Costs that grow with the world in the shipped scene: the idle frame against 105 to 840 walking tourists (15
-// finished sites, coins off), and the frame cost of 1,000 tourist coins spinning on the ground.
+// Costs that grow with the world in the shipped scene: the idle frame against 105 to 840 walking tourists (every site
+// finished, coins off), and the frame cost of 1,000 tourist coins spinning on the ground.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "bench/support/SiteBench.h"
+#include "game/digging/DigAreaInfo.h"
+#include "game/digging/DigAreaManager.h"
+#include "game/foundation/ContentBounds.h"
 #include "game/foundation/SpawnManager.h"
 #include "game/npc/Tourist.h"
 #include "game/npc/TouristCoin.h"
@@ -21,12 +24,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kSites = 15;
 
-// The shipped scene on a fresh store with every site finished; `perSite` tourists wander from each site.
+// The shipped scene on a fresh store with every site finished, and `tourists` tourists wandering from the sites that
+// stand raised (those of the maps still behind a bridge do not). The sites' own spawns send out none; the world then
+// sends them out in the game's batches, spread evenly over those sites (a site sends out at most
+// ContentBounds::MaxTouristsPerCall a batch, so the larger crowds take several batches a site).
 struct TouristWorld {
     bench::TempDir dir{"tourists"};
     platform::EngineContext ctx;
 
-    explicit TouristWorld(int perSite, bool coins = false) {
+    explicit TouristWorld(int tourists, bool coins = false) {
         platform::Debug::SetPrintToStderr(false);
         ctx.Set<platform::ContentDatabase>(std::make_unique<platform::ContentDatabase>()).Load(DUNMERE_CONTENT_DIR);
         ctx.Set<platform::KeyValueStore>(platform::KeyValueStore::OpenSqlite(dir.path / "prefs.db"));
@@ -38,10 +44,31 @@ struct TouristWorld {
                                    "{\"TypeList\":[1,2,3,4,5],\"IsCompletedList\":[true,true,true,true,true]}");
         ctx.scene().LoadNow("GameScene");
         auto* manager = dunmere::TouristManager::Instance();
-        manager->totalTouristAmount = perSite;
-        manager->digarAreaTouristAmount = perSite;  // all of them wander: none stands at a viewing spot
+        manager->totalTouristAmount = 0;
         if (!coins) dunmere::SpawnManager::Instance()->TouristCoinTemplate.reset();
-        ctx.RunFrames(300);  // every site raised, every tourist under way
+        ctx.RunFrames(300);  // every site raised, its mesh baked
+        std::vector<dunmere::DigAreaInfo*> raised;
+        for (const auto& site : dunmere::DigAreaManager::Instance()->DigAreaInfoList)
+            if (site && site->IsDigAreaCompleted() && site->gameObject().activeInHierarchy())
+                raised.push_back(site.get());
+        const int sites = static_cast<int>(raised.size());
+        for (int i = 0; i < sites; ++i)
+            for (int share = tourists / sites + (i < tourists % sites ? 1 : 0); share > 0;) {
+                const int batch = std::min(share, dunmere::ContentBounds::MaxTouristsPerCall);
+                manager->totalTouristAmount = batch;
+                manager->digarAreaTouristAmount = batch;  // all of them wander: none stands at a viewing spot
+                manager->SpawnTourist(*raised[static_cast<std::size_t>(i)]);
+                share -= batch;
+            }
+        ctx.RunFrames(300);  // every tourist under way
+    }
+
+    // Tourists on a mesh, standing or walking.
+    int Tourists() {
+        int n = 0;
+        for (platform::NavAgent* a : ctx.Get<platform::NavigationWorld>().agents())
+            n += a->isOnSurface() && a->GetComponent<dunmere::Tourist>() != nullptr;
+        return n;
     }
 
     int Walking() {
@@ -58,14 +85,14 @@ struct TouristWorld {
 [[gnu::noinline]] void MeasuredFrame(platform::EngineContext& ctx) { ctx.RunFrame(); }
 
 void BM_IdleFrameWithTourists(benchmark::State& state) {
-    TouristWorld world(static_cast<int>(state.range(0)) / kSites);
+    TouristWorld world(static_cast<int>(state.range(0)));
     std::vector<double> us;
     for (auto _ : state) {
         const auto begin = Clock::now();
         MeasuredFrame(world.ctx);
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
     }
-    state.counters["tourists"] = double(dunmere::TouristManager::Instance()->totalTouristAmount * kSites);
+    state.counters["tourists"] = world.Tourists();
     state.counters["walking"] = world.Walking();
     state.counters["median_us"] = bench::Percentile(us, 0.5);
     // On a shared machine the quick end of the spread tells two builds apart where the median drifts with the load.
@@ -73,10 +100,10 @@ void BM_IdleFrameWithTourists(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrameWithTourists)->Arg(105)->Arg(210)->Arg(420)->Arg(840)->Unit(benchmark::kMicrosecond);
 
-// 1,000 coins dropped on the ground, spinning as a tourist's coin does, beside the 105 tourists of 15 sites: the
-// frame with them against the same frame without them.
+// 1,000 coins dropped on the ground, spinning as a tourist's coin does, beside 105 tourists: the frame with them
+// against the same frame without them.
 void BM_FrameWith1000CoinsOnTheGround(benchmark::State& state) {
-    TouristWorld world(7);
+    TouristWorld world(105);
     auto frame = [&] {
         const auto begin = Clock::now();
         world.ctx.RunFrame();
