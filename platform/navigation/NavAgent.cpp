@@ -66,42 +66,10 @@ bool MoveAlongSurface(const dtNavMeshQuery& query, dtPolyRef start, const float*
     return dtStatusSucceed(query.moveAlongSurface(start, from, to, filter, result, visited, &nvisited, kMaxVisited));
 }
 
-// The last polygon an agent stepped within, and its height when it is flat. Detour finds the height at a point by
-// looking through the polygon's detail triangles for the one under it; on a polygon whose corners and detail points
-// all lie at one height, every point inside it comes out at that height.
-struct FlatPoly {
-    int data = 0;  // the mesh's id
-    dtPolyRef poly = 0;
-    float height = 0;
-    bool flat = false;
-
-    void Look(const NavData& mesh, dtPolyRef ref) {
-        data = mesh.id();
-        poly = ref;
-        flat = false;
-        const dtMeshTile* tile = nullptr;
-        const dtPoly* p = nullptr;
-        if (dtStatusFailed(mesh.mesh()->getTileAndPolyByRef(ref, &tile, &p)) || !tile->detailMeshes ||
-            p->getType() != DT_POLYTYPE_GROUND)
-            return;
-        const float y = tile->verts[3 * p->verts[0] + 1];
-        for (int i = 1; i < p->vertCount; ++i)
-            if (tile->verts[3 * p->verts[i] + 1] != y) return;
-        const dtPolyDetail& detail = tile->detailMeshes[p - tile->polys];
-        for (unsigned j = 0; j < detail.vertCount; ++j)
-            if (tile->detailVerts[3 * (detail.vertBase + j) + 1] != y) return;
-        height = y;
-        flat = true;
-    }
-};
-
 // Detour's height of the surface at `pos` on polygon `poly` (`h` unchanged when it finds none); `within` tells that
-// pos is inside the polygon.
-float PolyHeight(const NavData& mesh, dtPolyRef poly, const float* pos, bool within, float h, FlatPoly& last) {
-    if (within) {
-        if (last.poly != poly || last.data != mesh.id()) last.Look(mesh, poly);
-        if (last.flat) return last.height;
-    }
+// pos is inside the polygon, where a flat polygon's height needs no search of its detail triangles.
+float PolyHeight(const NavData& mesh, dtPolyRef poly, const float* pos, bool within, float h) {
+    if (within && mesh.FlatHeight(poly, h)) return h;
     mesh.query()->getPolyHeight(poly, pos, &h);
     return h;
 }
@@ -131,7 +99,7 @@ struct PolyCorridor {
     }
     // Moves the position along the surface of `mesh` towards `to`, the path's start following over the polygons
     // crossed.
-    bool MovePosition(const float* to, const NavData& mesh, const dtQueryFilter* filter, FlatPoly& last) {
+    bool MovePosition(const float* to, const NavData& mesh, const dtQueryFilter* filter) {
         float result[3];
         dtPolyRef visited[kMaxVisited];
         int nvisited = 0;
@@ -140,7 +108,7 @@ struct PolyCorridor {
             return false;
         if (nvisited != 1 || visited[0] != path[0])
             count = dtMergeCorridorStartMoved(path, count, kMaxPath, visited, nvisited);
-        result[1] = PolyHeight(mesh, path[0], result, within, pos[1], last);
+        result[1] = PolyHeight(mesh, path[0], result, within, pos[1]);
         dtVcopy(pos, result);
         return true;
     }
@@ -199,7 +167,6 @@ struct NavAgent::State {
     // The length of the path beyond the last of these corners, -1 until it is first asked for: it stands while they
     // do, so the remaining distance reads the far corners once per lookup instead of every frame.
     float cornersRest = -1;
-    FlatPoly lastPoly;
     // A step reads the corridor's head; the polygons after it are read when corners are looked up.
     PolyCorridor corridor;
     // The path's corners as far as kCornersFar, each with the length of the path from it to the end. Steering
@@ -314,14 +281,14 @@ void NavAgent::SlideAlongSurface(NavData& data, Vector3 target) {
     if (MoveAlongSurface(*data.query(), s.poly, from, to, &s.filter, result, visited, nvisited, &within) &&
         nvisited > 0) {
         s.poly = visited[nvisited - 1];
-        position_ = {result[0], PolyHeight(data, s.poly, result, within, result[1], s.lastPoly), result[2]};
+        position_ = {result[0], PolyHeight(data, s.poly, result, within, result[1]), result[2]};
     }
 }
 
 void NavAgent::WalkPath(NavData& data, Vector3 to) {
     State& s = *state_;
     const float p[3] = {to.x, to.y, to.z};
-    s.corridor.MovePosition(p, data, &s.filter, s.lastPoly);
+    s.corridor.MovePosition(p, data, &s.filter);
     position_ = FromArray(s.corridor.pos);
     s.poly = s.corridor.first();
 }

@@ -91,7 +91,7 @@ private:
     void CatchUpWithMeshes();
     // Moves by one frame, its desired velocity first bent by `bend` (avoidance's, zero for none).
     void Integrate(float deltaTime, Vector3 bend);
-    // The part of `bend` that pushes towards a wall of the polygon under the agent, faded out as the agent nears it.
+    // `bend` with its part towards a wall of the polygon under the agent faded out as the agent nears that wall.
     Vector3 KeepOffWalls(const NavData& data, Vector3 bend) const;
     bool Locate(Vector3 near, int& dataId, uint64_t& poly, Vector3& point) const;
     bool Bind(Vector3 near, bool logFailure);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -15,23 +16,36 @@ std::atomic<int> g_nextId{1};  // process-wide by nature: ids only need to diffe
 NavData::NavData(dtNavMesh* mesh, Bounds bounds)
     : mesh_(mesh), query_(dtAllocNavMeshQuery()), bounds_(bounds), id_(g_nextId++) {
     query_->init(mesh_, 4096);
-    FindWalls();
+    IndexPolygons();
 }
 
-void NavData::FindWalls() {
+void NavData::IndexPolygons() {
     const dtNavMesh* m = mesh_;
     tilePolys_.assign(std::size_t(m->getMaxTiles()) + 1, 0);
     firstWall_.clear();
     walls_.clear();
+    flatHeight_.clear();
     for (int i = 0; i < m->getMaxTiles(); ++i) {
         tilePolys_[std::size_t(i)] = uint32_t(firstWall_.size());
         const dtMeshTile* tile = m->getTile(i);
         if (!tile || !tile->header) continue;
         for (int p = 0; p < tile->header->polyCount; ++p) {
             firstWall_.push_back(uint32_t(walls_.size()));
+            flatHeight_.push_back(std::numeric_limits<float>::quiet_NaN());
             const dtPoly& poly = tile->polys[p];
             if (poly.getType() != DT_POLYTYPE_GROUND) continue;
             const int n = poly.vertCount;
+            // Flat: Detour's height of any point inside is then this one, from the detail triangle under it and
+            // from the edge it falls back on alike.
+            if (tile->detailMeshes) {
+                const float y = tile->verts[3 * poly.verts[0] + 1];
+                bool flat = true;
+                for (int v = 1; v < n && flat; ++v) flat = tile->verts[3 * poly.verts[v] + 1] == y;
+                const dtPolyDetail& detail = tile->detailMeshes[p];
+                for (unsigned j = 0; j < detail.vertCount && flat; ++j)
+                    flat = tile->detailVerts[3 * (detail.vertBase + j) + 1] == y;
+                if (flat) flatHeight_.back() = y;
+            }
             float cx = 0, cz = 0;
             for (int v = 0; v < n; ++v) {
                 cx += tile->verts[3 * poly.verts[v]];
@@ -75,14 +89,27 @@ void NavData::FindWalls() {
     firstWall_.push_back(uint32_t(walls_.size()));
 }
 
-std::span<const NavData::Wall> NavData::WallsOf(uint64_t polyRef) const {
+std::size_t NavData::PolyIndex(uint64_t polyRef) const {
+    constexpr std::size_t npos = ~std::size_t(0);
     unsigned salt = 0, it = 0, ip = 0;
-    if (!polyRef) return {};
+    if (!polyRef) return npos;
     mesh_->decodePolyId(static_cast<dtPolyRef>(polyRef), salt, it, ip);
-    if (it + 1 >= tilePolys_.size()) return {};
+    if (it + 1 >= tilePolys_.size()) return npos;
     const std::size_t i = std::size_t(tilePolys_[it]) + ip;
-    if (i >= tilePolys_[it + 1]) return {};
+    return i < tilePolys_[it + 1] ? i : npos;
+}
+
+std::span<const NavData::Wall> NavData::WallsOf(uint64_t polyRef) const {
+    const std::size_t i = PolyIndex(polyRef);
+    if (i >= flatHeight_.size()) return {};
     return {walls_.data() + firstWall_[i], walls_.data() + firstWall_[i + 1]};
+}
+
+bool NavData::FlatHeight(uint64_t polyRef, float& height) const {
+    const std::size_t i = PolyIndex(polyRef);
+    if (i >= flatHeight_.size() || std::isnan(flatHeight_[i])) return false;
+    height = flatHeight_[i];
+    return true;
 }
 
 NavData::~NavData() {

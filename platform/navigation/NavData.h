@@ -1,6 +1,7 @@
 #pragma once
 // A baked navigation mesh (Detour) with its query object. Owned by the surface that baked it; queries run on the
 // main thread.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -41,18 +42,25 @@ public:
     };
     // The walls of a ground polygon of this mesh (none for a reference that is not one).
     std::span<const Wall> WallsOf(uint64_t polyRef) const;
+    // Whether a ground polygon of this mesh is flat: its corners and detail points all at one height, `height`,
+    // which every point inside it then has.
+    bool FlatHeight(uint64_t polyRef, float& height) const;
 
 private:
-    void FindWalls();
+    // Each polygon's walls and flat height, worked out once when the mesh is made.
+    void IndexPolygons();
+    // A polygon's index in firstWall_ and flatHeight_; npos for a reference that is not one.
+    std::size_t PolyIndex(uint64_t polyRef) const;
 
     dtNavMesh* mesh_;
     dtNavMeshQuery* query_;
     Bounds bounds_;
     int id_;
-    // By tile, the index of its first polygon in firstWall_ (the next tile's first ends them); by polygon, the
-    // index of its first wall in walls_ (the next polygon's first ends them).
+    // By tile, the index of its first polygon (the next tile's first ends them); by polygon, the index of its first
+    // wall in walls_ (the next polygon's first ends them) and its height when flat (NaN otherwise).
     std::vector<uint32_t> tilePolys_, firstWall_;
     std::vector<Wall> walls_;
+    std::vector<float> flatHeight_;
 };
 
 }  // namespace platform

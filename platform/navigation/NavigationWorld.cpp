@@ -413,8 +413,7 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
             agent.avoidFrame_ = frame_;
             agent.avoidPush_ = {bend.x, 0, bend.z};
         }
-        const bool bent = bend.state != Bend::None && (bend.x != 0 || bend.z != 0);
-        agent.Integrate(deltaTime, bent ? Vector3(bend.x, 0, bend.z) : Vector3::zero());
+        agent.Integrate(deltaTime, bend.state != Bend::None ? Vector3(bend.x, 0, bend.z) : Vector3::zero());
     }
     ++frame_;
     updating_ = false;
