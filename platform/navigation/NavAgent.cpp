@@ -590,12 +590,13 @@ Vector3 NavAgent::KeepOffWalls(const NavData& data, Vector3 bend) const {
     return bend;
 }
 
-void NavAgent::Integrate(float deltaTime, Vector3 bend) {
+void NavAgent::Integrate(float deltaTime, Vector3 bend, bool looked) {
+    if (looked) avoidPush_ = bend;
     NavData* data = dataId_ ? Nav().FindData(dataId_) : nullptr;
     if (!data) return;
     State& s = *state_;
-    if (bend.x != 0 || bend.z != 0)
-        desired_ = Vector3::ClampMagnitude(desired_ + KeepOffWalls(*data, bend), desired_.magnitude());
+    if (looked && (bend.x != 0 || bend.z != 0)) avoidPush_ = bend = KeepOffWalls(*data, bend);
+    if (bend.x != 0 || bend.z != 0) desired_ = Vector3::ClampMagnitude(desired_ + bend, desired_.magnitude());
     if (!velocitySet_) velocity_ = Vector3::MoveTowards(velocity_, desired_, std::max(acceleration, 0.0f) * deltaTime);
     Vector3 step = Flat(velocity_ * deltaTime);
     Vector3 before = position_;

@@ -89,8 +89,10 @@ private:
     void PrepareMove();
     // After meshes came or went: keeps the agent's mesh if it is still there, else puts it on the one under it.
     void CatchUpWithMeshes();
-    // Moves by one frame, its desired velocity first bent by `bend` (avoidance's, zero for none).
-    void Integrate(float deltaTime, Vector3 bend);
+    // Moves by one frame, its desired velocity first bent by `bend` (avoidance's, zero for none). A bend just
+    // `looked` for is first kept off the walls and then kept for the frames until the next look; a kept one was
+    // kept off them already.
+    void Integrate(float deltaTime, Vector3 bend, bool looked);
     // `bend` with its part towards a wall of the polygon under the agent faded out as the agent nears that wall.
     Vector3 KeepOffWalls(const NavData& data, Vector3 bend) const;
     bool Locate(Vector3 near, int& dataId, uint64_t& poly, Vector3& point) const;
@@ -143,9 +145,9 @@ private:
     Vector3 position_;  // on the mesh
     Vector3 velocity_;
     Vector3 desired_;
-    Vector3 lastWritten_;      // the object's position as the agent last set it; anything else is a teleport
-    Vector3 avoidPush_;        // the bend avoidance gave its desired velocity when it last looked
-    int64_t avoidFrame_ = -2;  // the navigation world's avoidance pass that last looked
+    Vector3 lastWritten_;  // the object's position as the agent last set it; anything else is a teleport
+    Vector3 avoidPush_;    // the bend avoidance gave its desired velocity when it last looked, off the walls
+    int64_t avoidFrame_ = INT64_MIN / 2;  // the navigation world's avoidance pass that last looked
     Vector3 destination_;
 };
 

@@ -338,7 +338,8 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
         slots_.push_back({0, a.position_.x, a.position_.z, a.velocity_.x, a.velocity_.z, a.desired_.x, a.desired_.z,
                           a.radius, a.radius + speed * horizon, GiveWayKey(meshIndex, a.avoidancePriority), uint32_t(i),
                           a.CanAvoid()});
-        lastBend_[i] = {a.avoidPush_.x, a.avoidPush_.z, a.avoidFrame_ == frame_ - 1 ? Bend::Looked : Bend::None};
+        lastBend_[i] = {a.avoidPush_.x, a.avoidPush_.z,
+                        frame_ - a.avoidFrame_ < kLookEvery ? Bend::Looked : Bend::None};
     }
     const float cell = std::max(2 * maxRadius + (maxDesired + maxVelocity) * horizon, 0.5f);
     auto cellOf = [cell](float v) { return static_cast<int32_t>(std::clamp(std::floor(v / cell), -1.0e9f, 1.0e9f)); };
@@ -377,10 +378,10 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
         const Vector3 da{a.dx, 0, a.dz};
         const float topSpeed = da.magnitude();
         if (topSpeed < 1e-4f) continue;
-        // Each walker looks for whom to give way to every other frame and keeps its answer for the frame between:
-        // at walking speed a crowd moves a few centimetres in a frame.
+        // A walker keeps its answer for the frames between its looks: at walking speed a crowd moves a few
+        // centimetres in a frame, and in a dense one a look costs about half the rest of the walker's frame.
         Bend& bend = bend_[a.agent];
-        if (!((a.agent + frame_) & 1) || lastBend_[a.agent].state != Bend::Looked) {
+        if ((int64_t(a.agent) + frame_) % kLookEvery == 0 || lastBend_[a.agent].state != Bend::Looked) {
             if (!haveAround || aroundCell != a.cell) {
                 const int32_t cx = int32_t(uint32_t(a.cell >> 32)), cz = int32_t(uint32_t(a.cell));  // see key
                 std::size_t n = 0;
@@ -409,11 +410,9 @@ void NavigationWorld::UpdateAgents(float deltaTime) {
     for (std::size_t i = 0; i < count; ++i) {
         NavAgent& agent = *agents_[i];
         const Bend& bend = bend_[i];
-        if (bend.state == Bend::Looked) {
-            agent.avoidFrame_ = frame_;
-            agent.avoidPush_ = {bend.x, 0, bend.z};
-        }
-        agent.Integrate(deltaTime, bend.state != Bend::None ? Vector3(bend.x, 0, bend.z) : Vector3::zero());
+        if (bend.state == Bend::Looked) agent.avoidFrame_ = frame_;
+        agent.Integrate(deltaTime, bend.state != Bend::None ? Vector3(bend.x, 0, bend.z) : Vector3::zero(),
+                        bend.state == Bend::Looked);
     }
     ++frame_;
     updating_ = false;

@@ -27,6 +27,9 @@ public:
     // kAvoidanceCandidates agents it looks at (its own cell first).
     static constexpr int kAvoidanceNeighbours = 6;
     static constexpr std::size_t kAvoidanceCandidates = 16;
+    // A walker looks for whom to give way to once in this many frames (each on its own frames of the cycle) and
+    // keeps its answer for the frames between.
+    static constexpr int64_t kLookEvery = 4;
 
     NavigationWorld();
     ~NavigationWorld();
