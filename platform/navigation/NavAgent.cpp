@@ -30,10 +30,13 @@ constexpr int kCornersKept = 4;
 constexpr int kCornersFar = 16;
 // An agent walking at its next corner keeps its corners (the shortest path from a point on the shortest path is the
 // rest of it) while it stays within kCornerDrift of the line it set out on, for at most kCornersKeptFrames frames.
-// Avoidance and turning bend the walk a little; anything more looks them up again.
+// Avoidance and turning bend the walk. In a dense crowd walkers are pushed aside by more than a few centimetres
+// often enough to look their corners up twice as often as walkers on their own; a fifth of a metre off its line, a
+// walker still heads for the same corner (a step that runs into an edge slides along it). Anything more looks them
+// up again.
 constexpr int kCornersKeptFrames = 30;
-constexpr float kCornerDrift = 0.05f;  // world units
-constexpr float kRetargetRange = 2;    // world units: a destination moved less than this slides the path's end
+constexpr float kCornerDrift = 0.2f;  // world units
+constexpr float kRetargetRange = 2;   // world units: a destination moved less than this slides the path's end
 
 NavigationWorld& World() { return EngineContext::Current().Get<NavigationWorld>(); }
 
