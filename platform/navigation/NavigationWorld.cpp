@@ -120,29 +120,24 @@ void NavigationWorld::RemoveAgent(NavAgent& agent) {
 
 namespace {
 
-// Each of the first `count` distances' rank among them, in `ranks`: how many come before it, those nearer and those
-// as near at an earlier place. The places up to `width` are read as lanes (those past `count` rank as they come
-// and are not read after). Every distance is compared with all the places at once, four lanes to a vector, without
-// a branch (written out in vectors: the compiler leaves such loops in scalar compares and flag moves otherwise).
+// Each of the first `count` keys' rank among them, in `ranks`: how many are smaller. The keys are distinct and
+// positive. The places up to `width` are read as lanes (those past `count` are not read after). Every key is compared
+// with all the places at once, four lanes to a vector, without a branch (written out in vectors: the compiler leaves
+// such loops in scalar compares and flag moves otherwise).
 template <std::size_t width>
-void RankAll(const float* __restrict distances, std::size_t count, uint32_t* __restrict ranks) {
+void RankAll(const int32_t* __restrict keys, std::size_t count, uint32_t* __restrict ranks) {
     static_assert(width % 4 == 0);
-    using Floats = float __attribute__((vector_size(16)));
     using Ints = int32_t __attribute__((vector_size(16)));
     constexpr std::size_t kVectors = width / 4;
-    Floats at[kVectors];
-    Ints place[kVectors], rank[kVectors];
+    Ints at[kVectors], rank[kVectors];
     for (std::size_t v = 0; v < kVectors; ++v) {
-        std::memcpy(&at[v], distances + 4 * v, sizeof at[v]);
-        const int32_t first = int32_t(4 * v);
-        place[v] = Ints{first, first + 1, first + 2, first + 3};
+        std::memcpy(&at[v], keys + 4 * v, sizeof at[v]);
         rank[v] = Ints{0, 0, 0, 0};
     }
     for (std::size_t j = 0; j < count; ++j) {
-        const float d = distances[j];
-        const int32_t p = int32_t(j);
-        // Each comparison is -1 in a lane where it holds, 0 elsewhere: place j comes before the lane's place.
-        for (std::size_t v = 0; v < kVectors; ++v) rank[v] -= (at[v] > d) | ((at[v] == d) & (place[v] > p));
+        const int32_t k = keys[j];
+        // Each comparison is -1 in a lane where it holds, 0 elsewhere.
+        for (std::size_t v = 0; v < kVectors; ++v) rank[v] -= at[v] > k;
     }
     std::memcpy(ranks, rank, sizeof rank);
 }
@@ -222,11 +217,15 @@ Vector3 NavigationWorld::BendAway(std::size_t s, Vector3 da, float topSpeed, flo
         ok[i] = uint32_t(around.slot[i] != self) & uint32_t(GivesWay(a.key, around.key[i])) &
                 uint32_t(d2 <= range * range) & uint32_t(d2 < Mathf::Infinity);
     }
-    float inReachD[kAvoidanceCandidates];
+    // Each one's key for the ranking below: the bits of its squared distance (a finite, positive float's bits order
+    // as its value does), the last four of them replaced by its place in the order looked at. So the keys are
+    // distinct, and distances within a few millionths of each other count as equal, the earlier looked at first.
+    static_assert(kAvoidanceCandidates <= 16);
+    int32_t inReachKey[kAvoidanceCandidates];
     uint32_t inReach[kAvoidanceCandidates];
     std::size_t found = 0;
     for (std::size_t i = 0; i < around.count; ++i) {
-        inReachD[found] = d2s[i];
+        inReachKey[found] = int32_t((std::bit_cast<uint32_t>(d2s[i]) & ~0xfu) | uint32_t(i));
         inReach[found] = around.slot[i];
         found += ok[i];
     }
@@ -237,9 +236,9 @@ Vector3 NavigationWorld::BendAway(std::size_t s, Vector3 da, float topSpeed, flo
     const uint32_t* neighbours = inReach;
     // Ranks are counted in vector lanes over a fixed width.
     auto keepNearest = [&](auto width) {
-        for (std::size_t j = found; j < width; ++j) inReachD[j] = Mathf::Infinity;  // lanes past them, unread
+        for (std::size_t j = found; j < width; ++j) inReachKey[j] = 0;  // lanes past them, unread
         uint32_t ranks[width];
-        RankAll<width>(inReachD, found, ranks);
+        RankAll<width>(inReachKey, found, ranks);
         nearest = 0;
         for (std::size_t i = 0; i < found; ++i) {
             nearSlot[std::min<std::size_t>(nearest, kAvoidanceNeighbours)] = inReach[i];
