@@ -131,13 +131,24 @@ Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDe
     // the same limit call after call, so its cosine is kept. The limit is taken a hundred-thousandth short, far
     // beyond the rounding of the angle below, so every turn let through here would come out all the way there too.
     thread_local float lastLimit = std::numeric_limits<float>::quiet_NaN();
-    thread_local double limitCos = 2;  // never passed
+    thread_local double limitCos = 2;             // never passed
+    thread_local float turnCos = 1, turnSin = 0;  // of half the limit
     if (!(maxDegreesDelta == lastLimit)) {
         lastLimit = maxDegreesDelta;
-        const double halfRadians = double(maxDegreesDelta) * (1 - 1e-5) * 0.5 * (3.14159265358979323846 / 180);
-        limitCos = !(maxDegreesDelta > 0) ? 2 : maxDegreesDelta >= 180 ? -2 : std::cos(halfRadians);
+        const double halfRadians = double(maxDegreesDelta) * 0.5 * (3.14159265358979323846 / 180);
+        limitCos = !(maxDegreesDelta > 0) ? 2 : maxDegreesDelta >= 180 ? -2 : std::cos(halfRadians * (1 - 1e-5));
+        turnCos = float(std::cos(halfRadians));
+        turnSin = float(std::sin(halfRadians));
     }
     if (double(d) >= limitCos) return Slerp(from, to, 1.0f);
+    // Both turns about the vertical alone (a walker's heading, as a level look rotation gives it): the limit's turn
+    // about the vertical, the short way towards `to`, added to `from`, without the arc cosine and the sines of the
+    // general path. (Past a limit above 0 here, it is below 180 degrees.)
+    if (maxDegreesDelta > 0 && from.x == 0 && from.z == 0 && to.x == 0 && to.z == 0) {
+        const float sinHalfTurn = from.w * to.y - from.y * to.w, cosHalfTurn = from.w * to.w + from.y * to.y;
+        const float s = (cosHalfTurn < 0 ? -sinHalfTurn : sinHalfTurn) < 0 ? -turnSin : turnSin;
+        return Quaternion{0, from.y * turnCos + from.w * s, 0, from.w * turnCos - from.y * s}.normalized();
+    }
     const float angle = std::acos(d) * 2.0f * Mathf::Rad2Deg;
     return Slerp(from, to, std::fmin(1.0f, maxDegreesDelta / angle));
 }

@@ -101,6 +101,31 @@ TEST(TransformTest, RotateTowardsTurnsAsFarAsTheLimitAllows) {
     }
 }
 
+// A turn about the vertical alone past the limit takes a shorter path than any other: both ways, across the half
+// turn, from either sign of the same rotation and towards either sign of the target, it is the turn the general
+// path gives (which a rotation tilted by a hair takes).
+TEST(TransformTest, ALevelTurnPastTheLimitIsTheGeneralOne) {
+    auto yaw = [](float degrees, float sign) {
+        const float half = degrees * 0.5f * Mathf::Deg2Rad;
+        return Quaternion{0, sign * std::sin(half), 0, sign * std::cos(half)};
+    };
+    for (float from = -180; from <= 180; from += 23.3f)
+        for (float turn : {-179.0f, -95.0f, -20.0f, -7.0f, 7.0f, 20.0f, 95.0f, 179.0f})
+            for (float fromSign : {1.0f, -1.0f})
+                for (float toSign : {1.0f, -1.0f})
+                    for (float limit : {6.0f, 45.0f}) {
+                        const Quaternion a = yaw(from, fromSign), b = yaw(from + turn, toSign);
+                        const Quaternion level = Quaternion::RotateTowards(a, b, limit);
+                        const Quaternion general =
+                            Quaternion::RotateTowards({1e-30f, a.y, 0, a.w}, {1e-30f, b.y, 0, b.w}, limit);
+                        EXPECT_NEAR(level.y, general.y, 2e-6f) << from << " turning " << turn;
+                        EXPECT_NEAR(level.w, general.w, 2e-6f) << from << " turning " << turn;
+                        EXPECT_EQ(level.x, 0.0f);
+                        EXPECT_EQ(level.z, 0.0f);
+                        EXPECT_NEAR(Quaternion::Angle(a, level), std::min(std::fabs(turn), limit), 2e-3f);
+                    }
+}
+
 // A level heading under an upright up takes a shorter path than any other look rotation. All the way round, at
 // lengths from barely past the smallest to large, it is the rotation the general path gives (which a forward tilted
 // by a hair takes), sign and all, and it turns forward onto the heading.
