@@ -40,6 +40,22 @@ struct Mathf {
     static bool Approximately(float a, float b) {
         return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
     }
+    // The arc cosine of `x` in [-1, 1], in radians, within 4e-7 of the true value: a polynomial for the arc sine
+    // without the library's division and wrappers (a crowd's walkers ask for their turns' angles every frame).
+    static float Acos(float x) {
+        const float a = std::fabs(x);
+        // acos(a) is pi/2 - asin(a) up to a half, 2 asin(sqrt((1 - a) / 2)) past it.
+        const bool far = a > 0.5f;
+        const float z = far ? 0.5f * (1.0f - a) : a * a;
+        const float s = far ? std::sqrt(z) : a;
+        const float p =
+            ((((4.2163199048e-2f * z + 2.4181311049e-2f) * z + 4.5470025998e-2f) * z + 7.4953002686e-2f) * z +
+             1.6666752422e-1f) *
+            z;
+        const float asin = s + s * p;
+        const float r = far ? 2.0f * asin : 1.57079632679489662f - asin;
+        return x < 0 ? 3.14159265358979324f - r : r;
+    }
     static float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
     static int RoundToInt(float f) { return static_cast<int>(std::nearbyint(f)); }
     static int FloorToInt(float f) { return static_cast<int>(std::floor(f)); }

@@ -81,6 +81,24 @@ TEST(TransformTest, EulerAnglesRoundTripInEngineOrder) {
     ExpectNear(Quaternion::Euler(0, 90, 45) * Vector3::forward(), {1, 0, 0});
 }
 
+// The arc cosine behind every angle between two vectors: across the whole range, both sides of the switch between
+// its two forms at a half, and at the ends, within 4e-7 of the exact value.
+TEST(TransformTest, TheArcCosineIsWithinAFewTenMillionthsEverywhere) {
+    double worst = 0;
+    float worstAt = 0;
+    for (int i = -1000000; i <= 1000000; ++i) {
+        const float x = float(i) / 1000000.0f;
+        const double error = std::fabs(double(Mathf::Acos(x)) - std::acos(double(x)));
+        if (error > worst) worst = error, worstAt = x;
+    }
+    for (float x : {0.5f, std::nextafter(0.5f, 1.0f), -0.5f, std::nextafter(-0.5f, -1.0f), 1e-30f, -1e-30f})
+        EXPECT_NEAR(Mathf::Acos(x), std::acos(double(x)), 4e-7) << x;
+    EXPECT_LT(worst, 4e-7) << "at " << worstAt;
+    EXPECT_EQ(Mathf::Acos(1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(Mathf::Acos(-1.0f), Mathf::PI);
+    EXPECT_FLOAT_EQ(Vector3::Angle({1, 0, 0}, {1, 1, 0}), 45.0f);
+}
+
 TEST(TransformTest, RotateTowardsTurnsAsFarAsTheLimitAllows) {
     // Turns just inside and just past the limit, limits that change from call to call, and the limits that mean
     // "do not turn" and "any turn".
