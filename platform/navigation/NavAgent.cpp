@@ -637,12 +637,15 @@ void NavAgent::WriteTransform(float deltaTime) {
     Transform& t = transform();
     bool turn = updateRotation && deltaTime > 0 && velocity_.sqrMagnitude() > 1e-4f;
     if (turn) {
-        // Already upright and facing where it walks (most frames of a walk): nothing to turn.
+        // Already upright and facing where it walks, to within half a degree (most frames of a walk): nothing to
+        // turn. In a crowd, avoidance turns walkers' velocities by hairs frame after frame; a turn of less than
+        // that does not show, and in a dense crowd one turn in five was smaller.
         // The rotation's forward and the height of its up, without the full rotation of two vectors.
         const Quaternion q = t.rotation();
         const Vector3 facing{2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
         const float upY = 1 - 2 * (q.x * q.x + q.z * q.z);
-        turn = !(upY > 1 - 1e-6f && Vector3::Dot(facing, velocity_) > (1 - 1e-6f) * velocity_.magnitude());
+        constexpr float kFacingCos = 0.99996f;  // cos 0.5 degrees
+        turn = !(upY > 1 - 1e-6f && Vector3::Dot(facing, velocity_) > kFacingCos * velocity_.magnitude());
     }
     const Vector3 at = position_ + Vector3(0, baseOffset, 0);
     const bool place =
