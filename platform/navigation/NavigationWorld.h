@@ -108,8 +108,8 @@ private:
         uint64_t cell = 0;
         uint32_t begin = 0, end = 0;  // end 0: an empty entry of the table
     };
-    // An agent's bend of its desired velocity by avoidance, by agent: last frame's (as the agent kept it) and this
-    // frame's, looked for again or kept.
+    // An agent's bend of its desired velocity by avoidance, by agent: the one it keeps (Looked while it looked for it
+    // less than kLookEvery frames ago) and this frame's, looked for again or kept.
     struct Bend {
         enum State : uint8_t { None, Looked, Kept };
         float x = 0, z = 0;
