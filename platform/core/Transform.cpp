@@ -73,10 +73,33 @@ void Transform::SetChangeTracking(bool enabled) {
     }
 }
 
+namespace {
+
+// Whether `m` only moves: its rotation and scale part the identity, its bottom row (0, 0, 0, 1).
+bool OnlyTranslates(const Matrix4x4& m) {
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 4; ++row)
+            if (m.m[c][row] != (c == row ? 1.0f : 0.0f)) return false;
+    return m.m[3][3] == 1.0f;
+}
+
+}  // namespace
+
 void Transform::Recompute() const {
     Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     if (parent_) {
-        world_ = parent_->localToWorldMatrix() * local;
+        const Matrix4x4& above = parent_->localToWorldMatrix();
+        if (OnlyTranslates(above)) {
+            // Under a parent that only moves (a map's root, most often), the product's sums without their
+            // products by 0 and 1: the same result to the bit for a finite placement, at a fifth of the work.
+            for (int c = 0; c < 4; ++c) {
+                for (int row = 0; row < 3; ++row)
+                    world_.m[c][row] = (0.0f + local.m[c][row]) + above.m[3][row] * local.m[c][3];
+                world_.m[c][3] = 0.0f + local.m[c][3];
+            }
+        } else {
+            world_ = above * local;
+        }
         worldRotation_ = parent_->rotation() * localRotation_;
     } else {
         world_ = local;

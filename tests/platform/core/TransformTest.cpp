@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
@@ -28,6 +30,46 @@ TEST(TransformTest, WorldFollowsParentRotationAndScale) {
     ExpectNear(child.transform().position(), {12, 0, 0});
     ExpectNear(child.transform().forward(), {1, 0, 0});
     ExpectNear(child.transform().InverseTransformPoint({12, 0, 0}), {0, 0, 0});
+}
+
+// Under a parent that only moves, a child's placement is worked out without the full product: it must be the
+// product's to the bit (signed zeros included) for placements of every kind, and a parent that turns by a hair or
+// scales takes the product.
+TEST(TransformTest, UnderAParentThatOnlyMovesAPlacementIsTheFullProductToTheBit) {
+    EngineContext ctx;
+    auto& parent = GameObject::Create("P");
+    auto& child = GameObject::Create("C", &parent.transform());
+    struct Case {
+        Vector3 parentAt;
+        Quaternion parentTurn;
+        Vector3 parentScale;
+    } parents[] = {{{-37.5f, 0.25f, 1e5f}, Quaternion::identity(), {1, 1, 1}},
+                   {{0, -0.0f, 3}, Quaternion::identity(), {1, 1, 1}},
+                   {{4, 5, 6}, Quaternion::Euler(0, 1e-3f, 0), {1, 1, 1}},
+                   {{4, 5, 6}, Quaternion::identity(), {1, 2, 1}}};
+    const Vector3 localAt[] = {{0, 0, 0}, {-0.0f, 1.5f, -2.25f}, {1e-20f, -3e7f, 0.1f}};
+    const Quaternion localTurn[] = {
+        Quaternion::identity(), Quaternion::Euler(0, 180, 0), Quaternion::Euler(33, -71, 5), {0, -0.0f, 0, -1}};
+    const Vector3 localScale[] = {{1, 1, 1}, {-0.5f, 2, 1e-3f}};
+    for (const Case& p : parents)
+        for (Vector3 at : localAt)
+            for (Quaternion turn : localTurn)
+                for (Vector3 scale : localScale) {
+                    parent.transform().SetPositionAndRotation(p.parentAt, p.parentTurn);
+                    parent.transform().SetLocalScale(p.parentScale);
+                    child.transform().SetLocalPosition(at);
+                    child.transform().SetLocalRotation(turn);
+                    child.transform().SetLocalScale(scale);
+                    const Matrix4x4 expected =
+                        parent.transform().localToWorldMatrix() *
+                        Matrix4x4::TRS(child.transform().localPosition(), child.transform().localRotation(), scale);
+                    const Matrix4x4& world = child.transform().localToWorldMatrix();
+                    for (int c = 0; c < 4; ++c)
+                        for (int row = 0; row < 4; ++row)
+                            EXPECT_EQ(std::bit_cast<uint32_t>(world.m[c][row]),
+                                      std::bit_cast<uint32_t>(expected.m[c][row]))
+                                << c << "," << row << " under " << p.parentAt.x;
+                }
 }
 
 // A placement already read keeps its matrix when only its position is set again: the translation, the inverse and
